@@ -1,0 +1,92 @@
+// Printing, cloning and the hard copy: the document as text lines ended by
+// CR LF, to the printer or to the clone file.
+#include "frame/frame.h"
+#include "image/image.h"
+#include "overlay/overlay.h"
+#include "platform/platform.h"
+#include "screen/display.h"
+#include "screen/page.h"
+
+namespace {
+
+constexpr char kPrinterQuestion[] = "Printer ready? <y/n>: ";
+constexpr char kCloneQuestion[] =
+    "This will \"Clone\" a Text Copy of the file.  Do you wish to continue?";
+constexpr char kWriteError[] = "DOS Write Error.\r\n";
+constexpr char kLineEnd[2] = {'\r', '\n'};
+constexpr char kFormFeeds[2] = {0x0C, 0x0C};
+static_assert(sizeof kPrinterQuestion - 1 == 22 && sizeof kCloneQuestion - 1 == 68 &&
+                  sizeof kWriteError - 1 == 18,
+              "fixed-length texts");
+
+// The answers that count as yes: Y and y, and the extended keys whose scan
+// codes are the same bytes.
+bool IsYes(const KeyCode& key) {
+  return key.Code == 'Y' || key.Code == 'y';
+}
+
+[[noreturn]] void FailWrite() {
+  WriteStdout(kWriteError, sizeof kWriteError - 1);
+  PlainExit();
+}
+
+// A write counts as done only when all of it was written.
+void WriteOrFail(uint16_t handle, const void* bytes, uint16_t count) {
+  uint16_t written;
+  if (!DosWrite(handle, bytes, count, &written) || written != count) FailWrite();
+}
+
+}  // namespace
+
+void WriteDocument(uint16_t handle) {
+  const uint8_t* position = LocateLine(0);
+  View.NextLine = 0;
+  do {
+    const LineRecord record = ReadRecord(position);
+    WriteOrFail(handle, record.Text, record.Length);
+    WriteOrFail(handle, kLineEnd, sizeof kLineEnd);
+    position = record.Next;
+    ++View.NextLine;
+  } while (static_cast<uint16_t>(View.NextLine) < Header.LineCount);
+}
+
+KeyCode PrintDocument() {
+  ClearTextArea();
+  SetCursor(10, 29);
+  WriteStdout(kPrinterQuestion, sizeof kPrinterQuestion - 1);
+  KeyCode answer = ReadKey();
+  answer.Code |= 0x20;  // folds Y to y, and ESC to ";" so that it does not quit
+  View.ScreenOverlaid = true;
+  if (answer.Code == 'y') {
+    WriteDocument(kPrinterHandle);
+    return {0x02, true};
+  }
+  View.RedrawPending = true;
+  return answer;
+}
+
+KeyCode CloneDocument() {
+  ClearTextArea();
+  SetCursor(10, 5);
+  WriteStdout(kCloneQuestion, sizeof kCloneQuestion - 1);
+  const KeyCode answer = ReadKey();
+  View.RedrawPending = true;
+  View.ScreenOverlaid = true;
+  if (!IsYes(answer)) return answer;
+  uint16_t handle;
+  if (!DosCreate(Header.CloneName, &handle)) FailWrite();
+  Header.CloneHandle = handle;
+  WriteDocument(Header.CloneHandle);
+  DosClose(Header.CloneHandle);
+  return {0x00, true};
+}
+
+void HardCopy() {
+  WriteStdout(kPrinterQuestion, sizeof kPrinterQuestion - 1);
+  ShowCursor();
+  if (IsYes(ReadKey())) {
+    WriteDocument(kPrinterHandle);
+    WriteOrFail(kPrinterHandle, kFormFeeds, sizeof kFormFeeds);
+  }
+  PlainExit();
+}

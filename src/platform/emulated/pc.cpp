@@ -1,0 +1,209 @@
+// The emulated PC's devices. Everything here follows what a DOS program sees
+// of a real PC; nothing of it is visible to the core but through platform.h.
+#include "platform/emulated/pc.h"
+
+#include <fcntl.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace emu {
+
+Pc::Pc(Adapter adapter) : directory_fd(AT_FDCWD) {
+  const bool mono = adapter == Adapter::kEgaMono || adapter == Adapter::kMda;
+  video_mode = mono ? 7 : 3;
+  equipment = mono ? 0x0030 : 0x0020;
+  switch (adapter) {
+    case Adapter::kCga:
+    case Adapter::kMda:
+      ega_info = 0x0010;  // no EGA BIOS: BX comes back unchanged
+      break;
+    case Adapter::kEgaColour:
+      ega_info = 0x0003;  // BH 0 colour, BL 256 KB
+      break;
+    case Adapter::kEgaMono:
+      ega_info = 0x0103;
+      break;
+  }
+  cursor_shape = mono ? 0x0C0D : 0x0607;
+  // Power-on screen: blanks in light grey on black.
+  for (uint32_t i = 0; i < kVideoBytes; i += 2) {
+    colour_memory[i] = mono_memory[i] = ' ';
+    colour_memory[i + 1] = mono_memory[i + 1] = 0x07;
+  }
+  SetArguments({});
+}
+
+void Pc::SetArguments(const std::vector<std::string>& args) {
+  // A DOS shell passes a blank and then the words joined by single blanks.
+  std::string text;
+  for (const std::string& arg : args) text += " " + arg;
+  if (text.size() > 126) text.resize(126);
+  memset(command_tail, 0, sizeof command_tail);
+  command_tail[0] = static_cast<uint8_t>(text.size());
+  memcpy(command_tail + 1, text.data(), text.size());
+  command_tail[1 + text.size()] = '\r';
+}
+
+void Pc::PushKeys(const std::string& bytes) {
+  keys_.insert(keys_.end(), bytes.begin(), bytes.end());
+}
+
+// ---- Video ------------------------------------------------------------------
+
+uint8_t* Pc::VideoSegment(uint16_t segment) {
+  if (segment == kColourSegment) return colour_memory;
+  if (segment == kMonoSegment) return mono_memory;
+  return nullptr;
+}
+
+uint8_t* Pc::ActivePage() {
+  return Monochrome() ? mono_memory : colour_memory;
+}
+
+uint8_t Pc::Cell(int row, int column) const {
+  const uint8_t* page = Monochrome() ? mono_memory : colour_memory;
+  return page[row * 160 + column * 2];
+}
+
+uint8_t Pc::Attr(int row, int column) const {
+  const uint8_t* page = Monochrome() ? mono_memory : colour_memory;
+  return page[row * 160 + column * 2 + 1];
+}
+
+std::string Pc::Row(int row) const {
+  std::string text;
+  for (int column = 0; column < kColumns; ++column) text += static_cast<char>(Cell(row, column));
+  return text;
+}
+
+void Pc::ClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
+  uint8_t* page = ActivePage();
+  for (int row = top; row <= bottom && row < kRows; ++row)
+    for (int column = left; column <= right && column < kColumns; ++column) {
+      page[row * 160 + column * 2] = ' ';
+      page[row * 160 + column * 2 + 1] = attr;
+    }
+}
+
+void Pc::PutCharAttr(uint8_t ch, uint8_t attr) {
+  uint8_t* cell = ActivePage() + cursor_row * 160 + cursor_column * 2;
+  cell[0] = ch;
+  cell[1] = attr;
+}
+
+void Pc::PutCellChar(uint8_t ch) {
+  ActivePage()[cursor_row * 160 + cursor_column * 2] = ch;
+}
+
+uint8_t Pc::ReadRetrace() {
+  // Each read flips between display and retrace, so every wait ends.
+  retrace_ ^= 0x08;
+  if (retrace_) ++retrace_waits;
+  return retrace_ | 0x01;
+}
+
+void Pc::ScrollUp() {
+  uint8_t* page = ActivePage();
+  const uint8_t fill = page[24 * 160 + cursor_column * 2 + 1];
+  memmove(page, page + 160, 24 * 160);
+  for (int column = 0; column < kColumns; ++column) {
+    page[24 * 160 + column * 2] = ' ';
+    page[24 * 160 + column * 2 + 1] = fill;
+  }
+}
+
+void Pc::Teletype(uint8_t ch) {
+  switch (ch) {
+    case 0x07:
+      ++beeps;
+      if (on_beep) on_beep();
+      return;
+    case 0x08:
+      if (cursor_column > 0) --cursor_column;
+      return;
+    case '\r':
+      cursor_column = 0;
+      return;
+    case '\n':
+      break;
+    default:
+      PutCellChar(ch);
+      if (++cursor_column < kColumns) return;
+      cursor_column = 0;
+      break;
+  }
+  if (cursor_row < kRows - 1)
+    ++cursor_row;
+  else
+    ScrollUp();
+}
+
+// ---- DOS ----------------------------------------------------------------------
+
+long Pc::Sink(const std::function<long(const uint8_t*, uint32_t)>& hook, std::string& store,
+              const uint8_t* bytes, uint32_t count) {
+  if (hook) return hook(bytes, count);
+  store.append(reinterpret_cast<const char*>(bytes), count);
+  return count;
+}
+
+void Pc::PutChar(uint8_t ch) {
+  uint16_t written;
+  Write(1, &ch, 1, &written);
+}
+
+uint8_t Pc::GetKey() {
+  ++key_reads;
+  while (keys_.empty() && !keys_ended_) {
+    if (!on_key_wait || !on_key_wait()) keys_ended_ = true;
+  }
+  if (keys_.empty()) return 0x1B;  // past the end of the stream: ESC for ever
+  const uint8_t key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+bool Pc::Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written) {
+  *written = 0;
+  long done;
+  if (handle == 1 && !stdout_redirected) {
+    for (uint16_t i = 0; i < count; ++i) Teletype(bytes[i]);
+    done = count;
+  } else if (handle == 1) {
+    done = Sink(on_stdout, stdout_bytes, bytes, count);
+  } else if (handle == 4) {
+    done = Sink(on_printer, printer, bytes, count);
+  } else {
+    auto file = files_.find(handle);
+    if (file == files_.end()) return false;
+    done = 0;
+    while (done < count) {
+      const ssize_t n = ::write(file->second, bytes + done, count - done);
+      if (n <= 0) break;
+      done += n;
+    }
+    if (done == 0 && count > 0) return false;
+  }
+  if (done < 0) return false;
+  *written = static_cast<uint16_t>(done);
+  return true;
+}
+
+bool Pc::Create(const char* name, uint16_t* handle) {
+  // Only a plain name in the current directory: a path is no DOS file name here.
+  if (!*name || strpbrk(name, "/\\:")) return false;
+  const int fd = ::openat(directory_fd, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  *handle = next_handle_++;
+  files_[*handle] = fd;
+  return true;
+}
+
+void Pc::Close(uint16_t handle) {
+  auto file = files_.find(handle);
+  if (file == files_.end()) return;
+  ::close(file->second);
+  files_.erase(file);
+}
+
+}  // namespace emu

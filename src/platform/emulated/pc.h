@@ -1,0 +1,102 @@
+// The emulated PC: video memory of both adapters, the BIOS cursor and data
+// area, the DOS console with its teletype, the key stream, the printer and
+// files. The native build and the tests run the viewer over it; a front end
+// (terminal, test, CPU emulator) watches it through the hooks.
+#ifndef VADAZUD_PLATFORM_EMULATED_PC_H
+#define VADAZUD_PLATFORM_EMULATED_PC_H
+
+#include <stdint.h>
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace emu {
+
+constexpr uint16_t kColourSegment = 0xB800;
+constexpr uint16_t kMonoSegment = 0xB000;
+constexpr uint32_t kVideoBytes = 0x8000;  // 32 KB window per adapter
+constexpr int kRows = 25;
+constexpr int kColumns = 80;
+
+// The display card the PC carries; it fixes the mode byte, the equipment
+// word and the EGA/VGA answer, which tests may still override one by one.
+enum class Adapter { kCga, kEgaColour, kEgaMono, kMda };
+
+class Pc {
+ public:
+  explicit Pc(Adapter adapter = Adapter::kCga);
+
+  // ---- Configuration --------------------------------------------------------
+  uint8_t video_mode;  // BIOS data area 0040h:0049h
+  uint16_t equipment;  // INT 11h answer
+  uint16_t ega_info;   // BX after INT 10h AH=12h BL=10h
+  bool stdout_redirected = false;
+  int directory_fd;  // where DosCreate makes files (AT_FDCWD by default)
+
+  // Builds the command tail as a DOS shell does from the arguments.
+  void SetArguments(const std::vector<std::string>& args);
+  // Appends bytes to the key stream.
+  void PushKeys(const std::string& bytes);
+
+  // ---- Hooks ----------------------------------------------------------------
+  // Called when the key stream is empty; returns false at its end, after
+  // which every key read yields ESC.
+  std::function<bool()> on_key_wait;
+  // Receives standard output while it is redirected; returns the count written
+  // (less than asked or -1 on failure). Unset, the bytes collect in `stdout_bytes`.
+  std::function<long(const uint8_t*, uint32_t)> on_stdout;
+  // Receives the printer stream; same contract. Unset, it collects in `printer`.
+  std::function<long(const uint8_t*, uint32_t)> on_printer;
+  std::function<void()> on_beep;
+
+  // ---- Machine state (read by front ends and tests) -------------------------
+  uint8_t colour_memory[kVideoBytes];
+  uint8_t mono_memory[kVideoBytes];
+  uint8_t cursor_row = 0, cursor_column = 0;
+  uint16_t cursor_shape = 0x0607;
+  uint8_t border = 0;
+  int mode_control = -1;      // last byte written to port 3D8h, -1 if none
+  uint8_t command_tail[128];  // PSP offsets 80h-FFh
+  std::string stdout_bytes;
+  std::string printer;
+  int beeps = 0;
+  long retrace_waits = 0;  // completed waits: reads that saw bit 3 set
+  long key_reads = 0;
+
+  // ---- Services (the platform layer and CPU emulators call these) ----------
+  uint8_t* VideoSegment(uint16_t segment);  // nullptr for any other segment
+  uint8_t Cell(int row, int column) const;  // character of the active page 0
+  uint8_t Attr(int row, int column) const;
+  std::string Row(int row) const;  // the 80 characters of a row
+  bool Monochrome() const { return video_mode == 7; }
+
+  void PutChar(uint8_t ch);  // DOS AH=02h
+  uint8_t GetKey();          // DOS AH=07h
+  bool Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written);
+  bool Create(const char* name, uint16_t* handle);
+  void Close(uint16_t handle);
+  void ClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);
+  void PutCharAttr(uint8_t ch, uint8_t attr);
+  void PutCellChar(uint8_t ch);
+  uint8_t ReadRetrace();
+  void Teletype(uint8_t ch);  // BIOS teletype at the cursor
+
+ private:
+  uint8_t* ActivePage();
+  void ScrollUp();
+  long Sink(const std::function<long(const uint8_t*, uint32_t)>& hook, std::string& store,
+            const uint8_t* bytes, uint32_t count);
+
+  std::deque<uint8_t> keys_;
+  bool keys_ended_ = false;
+  uint8_t retrace_ = 0;
+  std::map<uint16_t, int> files_;  // DOS handle -> POSIX descriptor
+  uint16_t next_handle_ = 5;
+};
+
+}  // namespace emu
+
+#endif

@@ -1,0 +1,133 @@
+// The platform services bound to the emulated PC that is running.
+#include <setjmp.h>
+
+#include "platform/emulated/run.h"
+#include "platform/platform.h"
+
+namespace {
+
+emu::Pc* running = nullptr;  // the PC the program runs on
+jmp_buf* unwind = nullptr;   // where DosExit and the break handling return to
+emu::Outcome outcome;
+
+[[noreturn]] void End(int code, bool by_break) {
+  outcome = {code, by_break};
+  longjmp(*unwind, 1);
+}
+
+}  // namespace
+
+namespace emu {
+
+Outcome Run(Pc& pc, void (*entry)()) {
+  jmp_buf here;
+  Pc* const outer_pc = running;
+  jmp_buf* const outer_unwind = unwind;
+  running = &pc;
+  unwind = &here;
+  if (setjmp(here) == 0) {
+    entry();
+    outcome = {0, false};  // the entry point returned: not a way the viewer ends
+  }
+  running = outer_pc;
+  unwind = outer_unwind;
+  return outcome;
+}
+
+}  // namespace emu
+
+void DosPutChar(uint8_t ch) {
+  running->PutChar(ch);
+}
+
+uint8_t DosGetKey() {
+  return running->GetKey();
+}
+
+uint8_t DosGetKeyBreak() {
+  const uint8_t key = running->GetKey();
+  if (key != 0x03) return key;
+  // The system's break handling: echo ^C on the console and end the program.
+  for (const char* echo = "^C\r\n"; *echo; ++echo) running->Teletype(static_cast<uint8_t>(*echo));
+  End(emu::kBreakExitCode, true);
+}
+
+bool DosCreate(const char* name, uint16_t* handle) {
+  return running->Create(name, handle);
+}
+
+void DosClose(uint16_t handle) {
+  running->Close(handle);
+}
+
+bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written) {
+  return running->Write(handle, static_cast<const uint8_t*>(bytes), count, written);
+}
+
+void DosExit(uint8_t code) {
+  End(code, false);
+}
+
+const uint8_t* CommandTail() {
+  return running->command_tail;
+}
+
+void BiosCursorShape(uint16_t shape) {
+  running->cursor_shape = shape;
+}
+
+void BiosSetCursor(uint8_t row, uint8_t column) {
+  running->cursor_row = row;
+  running->cursor_column = column;
+}
+
+void BiosGetCursor(uint8_t* row, uint8_t* column) {
+  *row = running->cursor_row;
+  *column = running->cursor_column;
+}
+
+void BiosClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
+  running->ClearWindow(attr, top, left, bottom, right);
+}
+
+void BiosPutCharAttr(uint8_t ch, uint8_t attr) {
+  running->PutCharAttr(ch, attr);
+}
+
+void BiosPutChar(uint8_t ch) {
+  running->PutCellChar(ch);
+}
+
+void BiosBorder(uint8_t colour) {
+  running->border = colour;
+}
+
+uint16_t BiosEgaInfo() {
+  return running->ega_info;
+}
+
+uint16_t BiosEquipment() {
+  return running->equipment;
+}
+
+uint8_t BiosVideoMode() {
+  return running->video_mode;
+}
+
+void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value) {
+  // Offsets wrap inside the adapter's 32 KB window, as its address lines do.
+  if (uint8_t* memory = running->VideoSegment(segment)) memory[offset % emu::kVideoBytes] = value;
+}
+
+uint8_t VideoMemoryRead(uint16_t segment, uint16_t offset) {
+  const uint8_t* memory = running->VideoSegment(segment);
+  return memory ? memory[offset % emu::kVideoBytes] : 0xFF;
+}
+
+uint8_t RetraceStatus() {
+  return running->ReadRetrace();
+}
+
+void ModeControl(uint8_t value) {
+  running->mode_control = value;
+}

@@ -1,0 +1,70 @@
+// The machine as the viewer sees it: the DOS and PC BIOS services, video
+// memory and the two adapter registers. The core reaches the machine through
+// these names only. Two layers implement them: the emulated PC (native build
+// and tests) and the real DOS services (DOS build).
+#ifndef VADAZUD_PLATFORM_PLATFORM_H
+#define VADAZUD_PLATFORM_PLATFORM_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+// DOS handles the viewer uses.
+enum : uint16_t { kStdoutHandle = 1, kPrinterHandle = 4 };
+
+// ---- DOS console, files and exit (INT 21h) ---------------------------------
+
+// AH=02h: one character to standard output; BEL (07h) beeps.
+void DosPutChar(uint8_t ch);
+// AH=07h: one key byte, no echo, no break test. 00h announces an extended
+// key; the next call returns its scan code.
+uint8_t DosGetKey();
+// AH=08h: as DosGetKey, but Ctrl-C (03h) runs the system's break handling,
+// which ends the program.
+uint8_t DosGetKeyBreak();
+// AH=3Ch: creates or truncates `name` (ASCIIZ) in the current directory.
+// Returns false when the system reports failure (carry set).
+bool DosCreate(const char* name, uint16_t* handle);
+// AH=3Eh.
+void DosClose(uint16_t handle);
+// AH=40h: returns false when the system reports failure (carry set);
+// `written` receives the count the system wrote.
+bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written);
+// AH=4Ch: the program ends; never returns.
+[[noreturn]] void DosExit(uint8_t code);
+// Program segment prefix offset 80h: the length byte, then the text, ended by CR.
+const uint8_t* CommandTail();
+
+// ---- PC BIOS (INT 10h, INT 11h, data area) ---------------------------------
+
+// AH=01h: start/end scan lines in high/low byte; 2000h hides the cursor.
+void BiosCursorShape(uint16_t shape);
+// AH=02h / AH=03h on page 0.
+void BiosSetCursor(uint8_t row, uint8_t column);
+void BiosGetCursor(uint8_t* row, uint8_t* column);
+// AH=06h AL=0: blanks in `attr` from (top, left) to (bottom, right).
+void BiosClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);
+// AH=09h count 1: character and attribute at the cursor; cursor not moved.
+void BiosPutCharAttr(uint8_t ch, uint8_t attr);
+// AH=0Ah count 1: character at the cursor, cell keeps its attribute.
+void BiosPutChar(uint8_t ch);
+// AH=0Bh BH=0: border colour.
+void BiosBorder(uint8_t colour);
+// AH=12h BL=10h, called with BX=0010h: returns BX afterwards. An EGA/VGA
+// changes it (BH 0 colour, 1 monochrome); otherwise it stays 0010h.
+uint16_t BiosEgaInfo();
+// INT 11h: equipment word; bits 4-5 hold the initial video mode (3 = mono).
+uint16_t BiosEquipment();
+// Byte 0040h:0049h: the current video mode (7 = monochrome text).
+uint8_t BiosVideoMode();
+
+// ---- Video memory and adapter registers ------------------------------------
+
+// Segment B800h (colour) or B000h (monochrome); cell (r, c) at 160r + 2c.
+void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value);
+uint8_t VideoMemoryRead(uint16_t segment, uint16_t offset);
+// Port 3DAh in: bit 3 set during vertical retrace.
+uint8_t RetraceStatus();
+// Port 3D8h out.
+void ModeControl(uint8_t value);
+
+#endif
