@@ -1,0 +1,185 @@
+// The emulated PC's console, keys and files, as a DOS program sees them.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/emulated/pc.h"
+
+namespace {
+
+void Type(emu::Pc& pc, const std::string& text) {
+  uint16_t written;
+  pc.Write(1, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()),
+           &written);
+}
+
+TEST(TeletypeTest, WritesAtTheCursorKeepingTheAttribute) {
+  emu::Pc pc;
+  pc.colour_memory[1] = 0x1F;
+  Type(pc, "ab");
+  EXPECT_EQ(pc.Row(0).substr(0, 3), "ab ");
+  EXPECT_EQ(pc.Attr(0, 0), 0x1F);
+  EXPECT_EQ(pc.Attr(0, 1), 0x07);
+  EXPECT_EQ(pc.cursor_column, 2);
+}
+
+struct ControlCase {
+  const char* name;
+  std::string text;
+  int row, column;
+};
+
+class TeletypeControlTest : public testing::TestWithParam<ControlCase> {};
+
+TEST_P(TeletypeControlTest, MovesTheCursor) {
+  emu::Pc pc;
+  pc.cursor_row = 3;
+  pc.cursor_column = 5;
+  Type(pc, GetParam().text);
+  EXPECT_EQ(pc.cursor_row, GetParam().row);
+  EXPECT_EQ(pc.cursor_column, GetParam().column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, TeletypeControlTest,
+    testing::Values(ControlCase{"CarriageReturn", "\r", 3, 0},
+                    ControlCase{"LineFeedKeepsColumn", "\n", 4, 5},
+                    ControlCase{"BackspaceMovesLeft", "\b\b", 3, 3},
+                    ControlCase{"BackspaceStopsAtColumn0", "\r\b", 3, 0},
+                    ControlCase{"WrapAfterColumn79", std::string(75, 'x'), 4, 0},
+                    ControlCase{"BellDoesNotMove", "\a", 3, 5}),
+    [](const testing::TestParamInfo<ControlCase>& info) { return info.param.name; });
+
+TEST(TeletypeTest, BellBeepsWithoutWriting) {
+  emu::Pc pc;
+  int rung = 0;
+  pc.on_beep = [&] { ++rung; };
+  Type(pc, "\a");
+  EXPECT_EQ(pc.beeps, 1);
+  EXPECT_EQ(rung, 1);
+  EXPECT_EQ(pc.Cell(0, 0), ' ');
+}
+
+TEST(TeletypeTest, ScrollsUpAtTheBottomRow) {
+  emu::Pc pc;
+  Type(pc, "top\r\nsecond");
+  pc.cursor_row = 24;
+  pc.cursor_column = 0;
+  Type(pc, "bottom\r\n");
+  EXPECT_EQ(pc.Row(0).substr(0, 6), "second");
+  EXPECT_EQ(pc.Row(23).substr(0, 6), "bottom");
+  EXPECT_EQ(pc.Row(24), std::string(80, ' '));
+  EXPECT_EQ(pc.cursor_row, 24);
+}
+
+TEST(TeletypeTest, WrapOnTheLastCellScrolls) {
+  emu::Pc pc;
+  pc.cursor_row = 24;
+  pc.cursor_column = 79;
+  Type(pc, "z");
+  EXPECT_EQ(pc.Cell(23, 79), 'z');
+  EXPECT_EQ(pc.cursor_row, 24);
+  EXPECT_EQ(pc.cursor_column, 0);
+}
+
+TEST(StandardOutputTest, RedirectedBytesLeaveTheScreenAlone) {
+  emu::Pc pc;
+  pc.stdout_redirected = true;
+  Type(pc, "abc\a\r\n");
+  EXPECT_EQ(pc.stdout_bytes, "abc\a\r\n");
+  EXPECT_EQ(pc.Row(0), std::string(80, ' '));
+  EXPECT_EQ(pc.beeps, 0);
+}
+
+TEST(KeyStreamTest, YieldsTheBytesThenEscForEver) {
+  emu::Pc pc;
+  pc.PushKeys(std::string("a\0\x51", 3));
+  EXPECT_EQ(pc.GetKey(), 'a');
+  EXPECT_EQ(pc.GetKey(), 0x00);
+  EXPECT_EQ(pc.GetKey(), 0x51);
+  EXPECT_EQ(pc.GetKey(), 0x1B);
+  EXPECT_EQ(pc.GetKey(), 0x1B);
+}
+
+TEST(KeyStreamTest, AsksTheFrontEndWhenEmpty) {
+  emu::Pc pc;
+  int waits = 0;
+  pc.on_key_wait = [&] {
+    if (++waits > 2) return false;
+    pc.PushKeys("k");
+    return true;
+  };
+  EXPECT_EQ(pc.GetKey(), 'k');
+  EXPECT_EQ(pc.GetKey(), 'k');
+  EXPECT_EQ(pc.GetKey(), 0x1B);
+  EXPECT_EQ(pc.GetKey(), 0x1B);
+  EXPECT_EQ(waits, 3);  // the end of the stream is final
+}
+
+TEST(CommandTailTest, IsBuiltAsADosShellDoes) {
+  const struct {
+    std::vector<std::string> args;
+    std::string tail;
+  } cases[] = {{{}, ""}, {{""}, " "}, {{" "}, "  "}, {{"/s"}, " /s"}, {{"/c", "x"}, " /c x"}};
+  for (const auto& c : cases) {
+    emu::Pc pc;
+    pc.SetArguments(c.args);
+    EXPECT_EQ(pc.command_tail[0], c.tail.size());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(pc.command_tail + 1), c.tail.size()), c.tail);
+    EXPECT_EQ(pc.command_tail[1 + c.tail.size()], '\r');
+  }
+}
+
+class FilesTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    char path[] = "/tmp/vadazud-files-XXXXXX";
+    directory_ = mkdtemp(path);
+    pc_.directory_fd = open(directory_.c_str(), O_RDONLY | O_DIRECTORY);
+  }
+  void TearDown() override {
+    close(pc_.directory_fd);
+    std::filesystem::remove_all(directory_);
+  }
+  std::string Contents(const std::string& name) {
+    std::ifstream file(directory_ + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+  emu::Pc pc_;
+  std::string directory_;
+};
+
+TEST_F(FilesTest, CreateTruncatesAndWrites) {
+  std::ofstream(directory_ + "/out.txt") << "old contents";
+  uint16_t handle, written;
+  ASSERT_TRUE(pc_.Create("out.txt", &handle));
+  EXPECT_GE(handle, 5);
+  ASSERT_TRUE(pc_.Write(handle, reinterpret_cast<const uint8_t*>("new"), 3, &written));
+  EXPECT_EQ(written, 3);
+  pc_.Close(handle);
+  EXPECT_EQ(Contents("out.txt"), "new");
+}
+
+TEST_F(FilesTest, RefusesNamesThatAreNoPlainFileName) {
+  uint16_t handle;
+  for (const char* name : {"", "sub/x", "..\\x", "c:x", "/tmp/x"})
+    EXPECT_FALSE(pc_.Create(name, &handle)) << name;
+  std::filesystem::create_directory(directory_ + "/taken");
+  EXPECT_FALSE(pc_.Create("taken", &handle));
+}
+
+TEST_F(FilesTest, WritesToAClosedHandleFail) {
+  uint16_t written;
+  EXPECT_FALSE(pc_.Write(9, reinterpret_cast<const uint8_t*>("x"), 1, &written));
+}
+
+TEST_F(FilesTest, PrinterIsHandle4) {
+  uint16_t written;
+  ASSERT_TRUE(pc_.Write(4, reinterpret_cast<const uint8_t*>("page\f"), 5, &written));
+  EXPECT_EQ(pc_.printer, "page\f");
+}
+
+}  // namespace
