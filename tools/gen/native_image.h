@@ -1,0 +1,17 @@
+// The native image: a copy of the bare viewer with the document's block and
+// a trailer behind it, laid out as image/image_block.h gives it.
+#ifndef VADAZUD_TOOLS_GEN_NATIVE_IMAGE_H
+#define VADAZUD_TOOLS_GEN_NATIVE_IMAGE_H
+
+#include <string>
+#include <string_view>
+
+#include "document.h"
+
+namespace gen {
+
+std::string MakeNativeImage(std::string_view viewer, const Document& document);
+
+}  // namespace gen
+
+#endif
