@@ -113,6 +113,7 @@ void Pc::ScrollUp() {
 }
 
 void Pc::Teletype(uint8_t ch) {
+  if (on_teletype) on_teletype(ch);
   switch (ch) {
     case 0x07:
       ++beeps;
@@ -161,6 +162,13 @@ uint8_t Pc::GetKey() {
   const uint8_t key = keys_.front();
   keys_.pop_front();
   return key;
+}
+
+bool Pc::GetKeyOrBreak(uint8_t* key) {
+  *key = GetKey();
+  if (*key != 0x03) return true;
+  for (const char* echo = "^C\r\n"; *echo; ++echo) Teletype(static_cast<uint8_t>(*echo));
+  return false;
 }
 
 bool Pc::Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written) {

@@ -51,6 +51,12 @@ class Pc {
   // Receives the printer stream; same contract. Unset, it collects in `printer`.
   std::function<long(const uint8_t*, uint32_t)> on_printer;
   std::function<void()> on_beep;
+  // Called once, at the program's first drawing through the BIOS or video
+  // memory (a cursor move, a clear, a cell, the border, the mode register):
+  // from then on it owns the screen.
+  std::function<void()> on_screen_use;
+  // Receives every character given to the console teletype, before it acts.
+  std::function<void(uint8_t)> on_teletype;
 
   // ---- Machine state (read by front ends and tests) -------------------------
   uint8_t colour_memory[kVideoBytes];
@@ -75,6 +81,10 @@ class Pc {
 
   void PutChar(uint8_t ch);  // DOS AH=02h
   uint8_t GetKey();          // DOS AH=07h
+  // DOS AH=08h: a key as GetKey, except that Ctrl-C (03h) runs the system's
+  // break handling, which echoes ^C and a line end on the console; it then
+  // returns false and the program is to end with kBreakExitCode (run.h).
+  bool GetKeyOrBreak(uint8_t* key);
   bool Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written);
   bool Create(const char* name, uint16_t* handle);
   void Close(uint16_t handle);
@@ -83,6 +93,11 @@ class Pc {
   void PutCellChar(uint8_t ch);
   uint8_t ReadRetrace();
   void Teletype(uint8_t ch);  // BIOS teletype at the cursor
+  void UseScreen() {          // the drawing services call this first
+    if (screen_used_) return;
+    screen_used_ = true;
+    if (on_screen_use) on_screen_use();
+  }
 
  private:
   uint8_t* ActivePage();
@@ -92,6 +107,7 @@ class Pc {
 
   std::deque<uint8_t> keys_;
   bool keys_ended_ = false;
+  bool screen_used_ = false;
   uint8_t retrace_ = 0;
   std::map<uint16_t, int> files_;  // DOS handle -> POSIX descriptor
   uint16_t next_handle_ = 5;

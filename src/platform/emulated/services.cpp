@@ -10,8 +10,8 @@ emu::Pc* running = nullptr;  // the PC the program runs on
 jmp_buf* unwind = nullptr;   // where DosExit and the break handling return to
 emu::Outcome outcome;
 
-[[noreturn]] void End(int code, bool by_break) {
-  outcome = {code, by_break};
+[[noreturn]] void End(int code, bool by_break, bool stopped = false) {
+  outcome = {code, by_break, stopped};
   longjmp(*unwind, 1);
 }
 
@@ -27,11 +27,15 @@ Outcome Run(Pc& pc, void (*entry)()) {
   unwind = &here;
   if (setjmp(here) == 0) {
     entry();
-    outcome = {0, false};  // the entry point returned: not a way the viewer ends
+    outcome = {0, false, false};  // the entry point returned: not a way the viewer ends
   }
   running = outer_pc;
   unwind = outer_unwind;
   return outcome;
+}
+
+void Stop() {
+  End(-1, false, true);
 }
 
 }  // namespace emu
@@ -45,11 +49,9 @@ uint8_t DosGetKey() {
 }
 
 uint8_t DosGetKeyBreak() {
-  const uint8_t key = running->GetKey();
-  if (key != 0x03) return key;
-  // The system's break handling: echo ^C on the console and end the program.
-  for (const char* echo = "^C\r\n"; *echo; ++echo) running->Teletype(static_cast<uint8_t>(*echo));
-  End(emu::kBreakExitCode, true);
+  uint8_t key;
+  if (!running->GetKeyOrBreak(&key)) End(emu::kBreakExitCode, true);
+  return key;
 }
 
 bool DosCreate(const char* name, uint16_t* handle) {
@@ -77,6 +79,7 @@ void BiosCursorShape(uint16_t shape) {
 }
 
 void BiosSetCursor(uint8_t row, uint8_t column) {
+  running->UseScreen();
   running->cursor_row = row;
   running->cursor_column = column;
 }
@@ -87,18 +90,22 @@ void BiosGetCursor(uint8_t* row, uint8_t* column) {
 }
 
 void BiosClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
+  running->UseScreen();
   running->ClearWindow(attr, top, left, bottom, right);
 }
 
 void BiosPutCharAttr(uint8_t ch, uint8_t attr) {
+  running->UseScreen();
   running->PutCharAttr(ch, attr);
 }
 
 void BiosPutChar(uint8_t ch) {
+  running->UseScreen();
   running->PutCellChar(ch);
 }
 
 void BiosBorder(uint8_t colour) {
+  running->UseScreen();
   running->border = colour;
 }
 
@@ -115,6 +122,7 @@ uint8_t BiosVideoMode() {
 }
 
 void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value) {
+  running->UseScreen();
   // Offsets wrap inside the adapter's 32 KB window, as its address lines do.
   if (uint8_t* memory = running->VideoSegment(segment)) memory[offset % emu::kVideoBytes] = value;
 }
@@ -129,5 +137,6 @@ uint8_t RetraceStatus() {
 }
 
 void ModeControl(uint8_t value) {
+  running->UseScreen();
   running->mode_control = value;
 }

@@ -1,6 +1,10 @@
 // The native viewer: the core on the emulated PC, with the document read
-// from the viewer's own executable.
+// from the viewer's own executable, the screen and keys in the terminal and
+// the printer stream sent to VADAZUD_PRINTER's sink.
+#include <locale.h>
+#include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -9,17 +13,10 @@
 #include "frame/frame.h"
 #include "platform/emulated/run.h"
 #include "platform/native/image_file.h"
+#include "platform/native/printer.h"
+#include "platform/terminal/session.h"
 
 namespace {
-
-// Keys from a standard input that is no terminal: its bytes as they come.
-bool ReadKeysFromStdin(emu::Pc& pc) {
-  char buffer[4096];
-  const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-  if (n <= 0) return false;
-  pc.PushKeys(std::string(buffer, static_cast<size_t>(n)));
-  return true;
-}
 
 long WriteToFd(int fd, const uint8_t* bytes, uint32_t count) {
   uint32_t done = 0;
@@ -43,13 +40,32 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vadazud: %s\n", error.c_str());
     return 1;
   }
-  emu::Pc pc;
+  setlocale(LC_ALL, "");
+  // A reader gone from a pipe is a failed write, not the end of the program.
+  signal(SIGPIPE, SIG_IGN);
+
+  terminal::Open();
+  emu::Pc pc(terminal::WantsMonochrome() ? emu::Adapter::kMda : emu::Adapter::kCga);
+  native::Printer printer(getenv("VADAZUD_PRINTER"));
   pc.SetArguments(std::vector<std::string>(argv + 1, argv + argc));
-  pc.on_key_wait = [&pc] { return ReadKeysFromStdin(pc); };
   pc.stdout_redirected = !isatty(STDOUT_FILENO);
   pc.on_stdout = [](const uint8_t* bytes, uint32_t count) {
     return WriteToFd(STDOUT_FILENO, bytes, count);
   };
+  pc.on_printer = [&printer](const uint8_t* bytes, uint32_t count) {
+    return printer.Write(bytes, count);
+  };
+  pc.on_screen_use = terminal::UseScreen;
+  pc.on_teletype = terminal::ShowConsole;
+  pc.on_beep = terminal::Beep;
+  pc.on_key_wait = [&pc, &printer] {
+    printer.EndJob();  // a print is over once the program waits for a key
+    return terminal::WaitForKeys(pc);
+  };
+
   const emu::Outcome outcome = emu::Run(pc, ViewerMain);
+  printer.EndJob();
+  terminal::Close();
+  fputs(printer.messages().c_str(), stderr);
   return outcome.exit_code;
 }

@@ -1,0 +1,25 @@
+// Code page 437, the PC's character set, in Unicode: what each byte of
+// video memory looks like, and the byte a typed character stands for.
+#ifndef VADAZUD_PLATFORM_TERMINAL_CP437_H
+#define VADAZUD_PLATFORM_TERMINAL_CP437_H
+
+#include <stdint.h>
+
+#include <string>
+
+namespace terminal {
+
+// The glyph of every byte, control bytes included (01h is a smiling face);
+// 00h shows as a blank, as on the PC.
+extern const char32_t kCp437[256];
+
+// The UTF-8 text of a glyph.
+std::string Utf8Glyph(uint8_t byte);
+
+// The byte whose glyph is `ch`, for characters outside ASCII; false when
+// the PC has no such character.
+bool Cp437Byte(char32_t ch, uint8_t* byte);
+
+}  // namespace terminal
+
+#endif

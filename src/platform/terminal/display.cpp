@@ -1,0 +1,59 @@
+// Cells, cursor and the too-small notice.
+#include "platform/terminal/display.h"
+
+#include <curses.h>
+#include <stdio.h>
+
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/palette.h"
+
+namespace terminal {
+
+namespace {
+
+constexpr uint16_t kCursorHidden = 0x2000;  // start-line bit 5: no cursor
+
+void DrawCells(const emu::Pc& pc) {
+  for (int row = 0; row < emu::kRows; ++row)
+    for (int column = 0; column < emu::kColumns; ++column) {
+      const CellStyle style = StyleFor(pc.Attr(row, column));
+      const wchar_t glyph[2] = {
+          style.blank ? L' ' : static_cast<wchar_t>(kCp437[pc.Cell(row, column)]), L'\0'};
+      cchar_t cell;
+      setcchar(&cell, glyph, style.attrs, style.pair, nullptr);
+      // The bottom-right cell reports an error (the cursor cannot step past
+      // it) but is drawn.
+      mvadd_wch(row, column, &cell);
+    }
+}
+
+void PlaceCursor(const emu::Pc& pc) {
+  const bool hidden = (pc.cursor_shape & kCursorHidden) || pc.cursor_row >= emu::kRows ||
+                      pc.cursor_column >= emu::kColumns;
+  curs_set(hidden ? 0 : 1);
+  move(pc.cursor_row < emu::kRows ? pc.cursor_row : 0,
+       pc.cursor_column < emu::kColumns ? pc.cursor_column : 0);
+}
+
+void DrawNotice() {
+  char size[64];
+  snprintf(size, sizeof size, "This one is %dx%d: please enlarge it.", COLS, LINES);
+  mvaddnstr(0, 0, "The viewer needs a terminal of 80x25.", COLS);
+  mvaddnstr(1, 0, size, COLS);
+  curs_set(0);
+}
+
+}  // namespace
+
+void ShowScreen(const emu::Pc& pc) {
+  erase();
+  if (LINES < emu::kRows || COLS < emu::kColumns) {
+    DrawNotice();
+  } else {
+    DrawCells(pc);
+    PlaceCursor(pc);
+  }
+  refresh();
+}
+
+}  // namespace terminal

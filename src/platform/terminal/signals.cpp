@@ -1,0 +1,95 @@
+// Signal handlers and the little state they may touch.
+#include "platform/terminal/signals.h"
+
+#include <signal.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace terminal {
+
+namespace {
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
+                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+
+int terminal_fd = -1;
+termios terminal_modes;
+char leave_bytes[256];
+volatile sig_atomic_t leave_length = 0;
+volatile sig_atomic_t stop_requested = 0;
+volatile sig_atomic_t continued = 0;
+bool can_suspend = false;
+
+void PutTerminalBack(int sig) {
+  if (leave_length > 0) {
+    const ssize_t ignored = write(terminal_fd, leave_bytes, static_cast<size_t>(leave_length));
+    (void)ignored;
+  }
+  tcsetattr(terminal_fd, TCSANOW, &terminal_modes);
+  // SA_RESETHAND has put the default action back: the signal now ends the
+  // program (with a core dump where it makes one).
+  raise(sig);
+}
+
+void NoteStop(int) {
+  stop_requested = 1;
+}
+void NoteContinue(int) {
+  continued = 1;
+}
+
+// Installs `handler` unless the signal was ignored at start. Returns whether
+// it was installed.
+bool Catch(int sig, void (*handler)(int), int flags) {
+  struct sigaction action;
+  sigaction(sig, nullptr, &action);
+  if (action.sa_handler == SIG_IGN) return false;
+  memset(&action, 0, sizeof action);
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: the signal must interrupt the key wait.
+  action.sa_flags = flags;
+  sigaction(sig, &action, nullptr);
+  return true;
+}
+
+}  // namespace
+
+void InstallSignalHandlers(int fd, const termios& modes) {
+  terminal_fd = fd;
+  terminal_modes = modes;
+  for (int sig : kEndingSignals) Catch(sig, PutTerminalBack, SA_RESETHAND | SA_NODEFER);
+  can_suspend = Catch(SIGTSTP, NoteStop, 0);
+  Catch(SIGCONT, NoteContinue, 0);
+}
+
+void SetLeaveSequence(const std::string& bytes) {
+  leave_length = 0;
+  const size_t length = bytes.size() < sizeof leave_bytes ? bytes.size() : sizeof leave_bytes;
+  memcpy(leave_bytes, bytes.data(), length);
+  leave_length = static_cast<sig_atomic_t>(length);
+}
+
+bool CanSuspend() {
+  return can_suspend;
+}
+
+void StopNow() {
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);
+  Catch(SIGTSTP, NoteStop, 0);
+}
+
+bool TakeStopRequest() {
+  const bool noted = stop_requested;
+  stop_requested = 0;
+  return noted;
+}
+
+bool TakeContinued() {
+  const bool noted = continued;
+  continued = 0;
+  return noted;
+}
+
+}  // namespace terminal

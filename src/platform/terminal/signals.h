@@ -1,0 +1,37 @@
+// Signals while the terminal is ours. Those that end the program (SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT and the crash signals) put the terminal back at
+// once, with async-signal-safe calls only, and then end it as the signal
+// says. A stop request (SIGTSTP) and a continue (SIGCONT) are only noted:
+// the key wait, which they interrupt, acts on them.
+#ifndef VADAZUD_PLATFORM_TERMINAL_SIGNALS_H
+#define VADAZUD_PLATFORM_TERMINAL_SIGNALS_H
+
+#include <termios.h>
+
+#include <string>
+
+namespace terminal {
+
+// `fd` is the terminal, `modes` its modes as found. Signals the program was
+// started with ignored stay ignored.
+void InstallSignalHandlers(int fd, const termios& modes);
+
+// The bytes that leave full screen (sent before the modes are restored);
+// empty while in line mode.
+void SetLeaveSequence(const std::string& bytes);
+
+// Whether a stop may suspend the program: false when the shell that started
+// it ignores SIGTSTP (no job control).
+bool CanSuspend();
+
+// Stops the program as SIGTSTP's default action does; returns once it is
+// continued.
+void StopNow();
+
+// Each returns true once per signal noted since the last call.
+bool TakeStopRequest();
+bool TakeContinued();
+
+}  // namespace terminal
+
+#endif
