@@ -36,6 +36,14 @@ void WriteOrFail(uint16_t handle, const void* bytes, uint16_t count) {
   if (!DosWrite(handle, bytes, count, &written) || written != count) FailWrite();
 }
 
+// The clone file belongs in the current directory: a name with a directory
+// or drive part names a file that cannot be created there.
+bool PlainFileName(const char* name) {
+  for (uint8_t i = 0; i < kCloneNameBytes && name[i]; ++i)
+    if (name[i] == '/' || name[i] == '\\' || name[i] == ':') return false;
+  return true;
+}
+
 }  // namespace
 
 void WriteDocument(uint16_t handle) {
@@ -74,7 +82,7 @@ KeyCode CloneDocument() {
   View.ScreenOverlaid = true;
   if (!IsYes(answer)) return answer;
   uint16_t handle;
-  if (!DosCreate(Header.CloneName, &handle)) FailWrite();
+  if (!PlainFileName(Header.CloneName) || !DosCreate(Header.CloneName, &handle)) FailWrite();
   Header.CloneHandle = handle;
   WriteDocument(Header.CloneHandle);
   DosClose(Header.CloneHandle);

@@ -43,10 +43,10 @@ Document LoadManual() {
 
 std::map<std::string, std::string> ReadFiles(const std::string& directory) {
   std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream file(entry.path(), std::ios::binary);
-    files[entry.path().filename()] =
+    files[std::filesystem::relative(entry.path(), directory)] =
         std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   }
   return files;
@@ -82,22 +82,7 @@ std::string Result::Text(int row, int column, int length) const {
   return text;
 }
 
-Result RunNative(const Scenario& scenario) {
-  // The records as the generator lays them out.
-  std::vector<uint8_t> records;
-  for (const std::string& line : scenario.document.lines) {
-    if (line.size() > 255) throw std::invalid_argument("a record holds at most 255 bytes");
-    records.push_back(static_cast<uint8_t>(line.size()));
-    records.insert(records.end(), line.begin(), line.end());
-  }
-  ResetViewerState();
-  Header.LineCount = static_cast<uint16_t>(scenario.document.lines.size());
-  Header.ColourTextAttr = scenario.document.text_attr;
-  Header.HighlightAttr = scenario.document.highlight_attr;
-  std::fill(std::begin(Header.CloneName), std::end(Header.CloneName), '\0');
-  scenario.document.clone_name.copy(Header.CloneName, kCloneNameBytes - 1);
-  RecordBase = records.data();
-
+Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::Pc&)>& start) {
   char directory_template[] = "/tmp/vadazud-scenario-XXXXXX";
   const std::string directory = mkdtemp(directory_template);
   if (scenario.prepare) scenario.prepare(directory);
@@ -117,7 +102,7 @@ Result RunNative(const Scenario& scenario) {
       return taken;
     };
   }
-  const emu::Outcome outcome = emu::Run(pc, ViewerMain);
+  const emu::Outcome outcome = start(pc);
   close(pc.directory_fd);
 
   Result result;
@@ -134,9 +119,32 @@ Result RunNative(const Scenario& scenario) {
   result.files = ReadFiles(directory);
   result.exit_code = outcome.exit_code;
   result.by_break = outcome.by_break;
+  result.stopped = outcome.stopped;
   result.beeps = pc.beeps;
   result.retrace_waits = pc.retrace_waits;
   std::filesystem::remove_all(directory);
+  return result;
+}
+
+Result RunNative(const Scenario& scenario) {
+  // The records as the generator lays them out.
+  std::vector<uint8_t> records;
+  for (const std::string& line : scenario.document.lines) {
+    if (line.size() > 255) throw std::invalid_argument("a record holds at most 255 bytes");
+    records.push_back(static_cast<uint8_t>(line.size()));
+    records.insert(records.end(), line.begin(), line.end());
+  }
+  ResetViewerState();
+  Header.LineCount = static_cast<uint16_t>(scenario.document.lines.size());
+  Header.ColourTextAttr = scenario.document.text_attr;
+  Header.HighlightAttr = scenario.document.highlight_attr;
+  std::fill(std::begin(Header.CloneName), std::end(Header.CloneName), '\0');
+  scenario.document.clone_name.copy(Header.CloneName, kCloneNameBytes - 1);
+  RecordBase = records.data();
+  const Result result = RunOnPc(scenario, [&](emu::Pc& pc) {
+    if (scenario.stop_when_keys_run_out) pc.on_key_wait = []() -> bool { emu::Stop(); };
+    return emu::Run(pc, ViewerMain);
+  });
   RecordBase = nullptr;
   return result;
 }

@@ -7,10 +7,12 @@
 
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/emulated/pc.h"
+#include "platform/emulated/run.h"
 
 namespace scenario {
 
@@ -30,12 +32,20 @@ struct Scenario {
   Document document = Manual();
   std::vector<std::string> args;  // the words after the program name
   std::string keys;               // DOS key bytes; past their end every read is ESC
+  // Ends the run where it stands when the keys are used up, instead of
+  // reading ESC, so that the result shows the screen the user looks at.
+  bool stop_when_keys_run_out = false;
   emu::Adapter adapter = emu::Adapter::kCga;
   bool stdout_redirected = false;
   long printer_capacity = -1;  // bytes the printer takes before it fails; -1 no limit
   // Runs in the current directory of the program before it starts.
   std::function<void(const std::string& directory)> prepare;
 };
+
+// Scenarios print as their names in test output.
+inline void PrintTo(const Scenario& scenario, std::ostream* out) {
+  *out << scenario.name;
+}
 
 struct Result {
   std::vector<uint8_t> colour_memory;
@@ -47,9 +57,11 @@ struct Result {
   int mode_control = -1;
   std::string stdout_bytes;
   std::string printer;
-  std::map<std::string, std::string> files;  // regular files left in the directory
+  // Regular files left in the directory and below it, by their relative paths.
+  std::map<std::string, std::string> files;
   int exit_code = -1;
   bool by_break = false;
+  bool stopped = false;  // stopped when the keys ran out; the program had not ended
   int beeps = 0;
   long retrace_waits = 0;
 
@@ -61,12 +73,22 @@ struct Result {
 };
 
 Result RunNative(const Scenario& scenario);
+// Sets up an emulated PC and its current directory as `scenario` asks, lets
+// `start` run a build of the viewer on it, and collects what it left.
+Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::Pc&)>& start);
 
 // Scenarios that other builds of the viewer replay and compare.
 std::vector<Scenario>& ReplayableScenarios();
 struct Replayable {
   explicit Replayable(const std::vector<Scenario>& table);
 };
+// The scenarios of a table of cases, each of which holds its own in `run`.
+template <typename Case>
+std::vector<Scenario> RunsOf(const std::vector<Case>& cases) {
+  std::vector<Scenario> runs;
+  for (const Case& one : cases) runs.push_back(one.run);
+  return runs;
+}
 
 // The DOS key stream of extended keys.
 // Inline, so that tables of scenarios in other files may use them at start-up.

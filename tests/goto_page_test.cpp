@@ -1,0 +1,157 @@
+// Go-to-page: the prompt, the page numbers and their 8-bit arithmetic, the
+// characters the prompt refuses, its cancel, and the break at the prompt.
+#include <gtest/gtest.h>
+
+#include "support/scenario.h"
+#include "support/screens.h"
+
+namespace {
+
+using scenario::Result;
+using scenario::RunNative;
+using scenario::Scenario;
+namespace key = scenario::key;
+
+const std::string kToLastPage = [] {
+  std::string keys;
+  for (int i = 0; i < 13; ++i) keys += key::kPgDn;
+  return keys;
+}();
+
+struct PageCase {
+  Scenario run;
+  int top;
+};
+void PrintTo(const PageCase& one, std::ostream* out) {
+  *out << one.run.name;
+}
+
+// The digit that opens the prompt is no part of the number.
+PageCase Go(const std::string& name, const std::string& keys, int top) {
+  Scenario run;
+  run.name = "GotoPage." + name;
+  run.keys = keys;
+  run.stop_when_keys_run_out = true;
+  return {run, top};
+}
+
+const std::string kPage3 = key::kPgDn + key::kPgDn;  // top 48
+
+const std::vector<PageCase> kPages = {
+    Go("Page3", "73\r", 48),
+    Go("Page1", kPage3 + "01\r", 0),
+    Go("LastPage", "114\r", 312),
+    Go("ThreeDigitsEndTheEntry", "1002", 24),
+    Go("ThreeDigitsThenPgDn", "1002" + key::kPgDn, 48),
+    Go("Page0Stays", kPage3 + "10\r", 48),
+    Go("Page15Stays", kPage3 + "115\r", 48),
+    Go("Page999Stays", kPage3 + "1999", 48),
+    Go("Page256Stays", kPage3 + "1256", 48),
+    Go("Page257IsPage1", kPage3 + "1257", 0),
+    Go("Page258IsPage2", kPage3 + "1258", 24),
+    Go("Page270IsPage14", "1270", 312),
+    Go("EnterAloneRedrawsTheTop", kPage3 + "1\r", 48),
+    Go("EnterAloneAtTheLastPage", kToLastPage + "1\r", 297),
+    Go("EscKeepsThePage", kPage3 + "1\x1b", 48),
+    Go("EscThenPgDn", kPage3 + "1\x1b" + key::kPgDn, 48),
+    Go("EscAtTheLastPageThenPgDn", kToLastPage + "1\x1b" + key::kPgDn, 297),
+    Go("LettersAndPunctuationRefused", "1a/:Z 3\r", 48),
+    Go("ExtendedKeyRefused", "1" + key::kPgDn + key::kF1 + "3\r", 48),
+    Go("HighBytesRefused", std::string("1\x80\xff") + "3\r", 48),
+    Go("BackspaceWithNothingTyped", "1\b\b3\r", 48),
+    Go("BackspaceDropsADigit", "15\b3\r", 48),
+    Go("BackspaceToNothing", kPage3 + "123\b\b\r", 48),
+    Go("CtrlCWhileViewingIsAStrayKey", key::kPgDn + "\x03" + key::kPgDn, 24),
+};
+static scenario::Replayable replay_pages(scenario::RunsOf(kPages));
+
+class GoToPageTest : public testing::TestWithParam<PageCase> {};
+
+TEST_P(GoToPageTest, ShowsThePageAndTheBarAgain) {
+  const Result result = RunNative(GetParam().run);
+  ASSERT_TRUE(result.stopped);
+  EXPECT_TRUE(ShowsPage(result, scenario::Manual(), GetParam().top));
+  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+  EXPECT_EQ(result.cursor_shape, 0x2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, GoToPageTest, testing::ValuesIn(kPages),
+                         [](const testing::TestParamInfo<PageCase>& info) {
+                           return info.param.run.name.substr(info.param.run.name.find('.') + 1);
+                         });
+
+// What the status row shows while the prompt waits.
+struct PromptCase {
+  Scenario run;
+  std::string shown;  // columns 44-54
+  int cursor_column;
+};
+void PrintTo(const PromptCase& one, std::ostream* out) {
+  *out << one.run.name;
+}
+
+PromptCase Prompt(const std::string& name, const std::string& keys, const std::string& shown,
+                  int cursor_column) {
+  Scenario run;
+  run.name = "GotoPage." + name;
+  run.keys = keys;
+  run.stop_when_keys_run_out = true;
+  return {run, shown, cursor_column};
+}
+
+const std::vector<PromptCase> kPrompts = {
+    Prompt("PromptOpened", "5", " Page:     ", 51),
+    Prompt("PromptEchoes", "512", " Page: 12  ", 53),
+    Prompt("PromptRefusesSilently", "5x\0014", " Page: 4   ", 52),
+    Prompt("PromptBackspace", "512\b", " Page: 1   ", 52),
+};
+static scenario::Replayable replay_prompts(scenario::RunsOf(kPrompts));
+
+class PagePromptTest : public testing::TestWithParam<PromptCase> {};
+
+TEST_P(PagePromptTest, EchoesOnTheStatusRowWithTheCursorShown) {
+  const Result result = RunNative(GetParam().run);
+  ASSERT_TRUE(result.stopped);
+  EXPECT_EQ(result.Text(24, 44, 11), GetParam().shown);
+  // The prompt and its echo keep the bar's colours; the rest of the bar stays.
+  for (int column = 44; column < 55; ++column) EXPECT_EQ(result.Attr(24, column), 0x71);
+  EXPECT_EQ(result.Text(24, 0, 44), scenario::kNormalBar.substr(0, 44));
+  EXPECT_EQ(result.Text(24, 55, 24), scenario::kNormalBar.substr(55));
+  EXPECT_EQ(result.cursor_row, 24);
+  EXPECT_EQ(result.cursor_column, GetParam().cursor_column);
+  EXPECT_EQ(result.cursor_shape, 0x0607);
+  EXPECT_EQ(result.beeps, 0);
+  EXPECT_TRUE(ShowsPage(result, scenario::Manual(), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PagePromptTest, testing::ValuesIn(kPrompts),
+                         [](const testing::TestParamInfo<PromptCase>& info) {
+                           return info.param.run.name.substr(info.param.run.name.find('.') + 1);
+                         });
+
+// ESC at the prompt only brings the bar back: the page is not drawn again.
+TEST(GoToPageTest, EscRedrawsNothing) {
+  Scenario run;
+  run.args = {"/c"};
+  run.keys = "12\x1b";
+  run.stop_when_keys_run_out = true;
+  EXPECT_EQ(RunNative(run).retrace_waits, 1 + 25);
+}
+
+// Ctrl-C at the prompt ends the program through the system's break
+// handling: no screen reset, the cursor still shown. The system's echo of
+// ^C and CR LF on the status row scrolls the screen up by one row.
+TEST(GoToPageTest, CtrlCAtThePromptEndsTheProgram) {
+  Scenario run;
+  run.keys = key::kPgDn + "12\x03";
+  const Result result = RunNative(run);
+  EXPECT_TRUE(result.by_break);
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ(result.cursor_shape, 0x0607);
+  EXPECT_EQ(result.Text(23, 44, 10), " Page: 2^C");
+  EXPECT_EQ(result.Row(0), scenario::DirectPage(scenario::Manual(), 24)[1]);
+  EXPECT_EQ(result.Attr(0, 0), 0x1F);
+  EXPECT_EQ(result.border, 1);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Moving through the document: every moving key at the borders of the
+// 321-line manual, keys that are no command, quitting, and pause mode.
+#include <gtest/gtest.h>
+
+#include "support/scenario.h"
+#include "support/screens.h"
+
+namespace {
+
+using scenario::Document;
+using scenario::Result;
+using scenario::RunNative;
+using scenario::Scenario;
+namespace key = scenario::key;
+
+std::string Repeat(const std::string& keys, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += keys;
+  return all;
+}
+
+struct MoveCase {
+  Scenario run;
+  int top;  // the page the user looks at afterwards
+};
+void PrintTo(const MoveCase& one, std::ostream* out) {
+  *out << one.run.name;
+}
+
+MoveCase Move(const std::string& name, const std::string& keys, int top,
+              const Document& document = scenario::Manual()) {
+  Scenario run;
+  run.name = "Navigation." + name;
+  run.document = document;
+  run.keys = keys;
+  run.stop_when_keys_run_out = true;
+  return {run, top};
+}
+
+const std::string kToLastPage = Repeat(key::kPgDn, 13);  // top 312, nine lines, NextLine 321
+
+const std::vector<MoveCase> kMoves = {
+    Move("PgDnOnce", key::kPgDn, 24),
+    Move("PgDnToTheLastPage", kToLastPage, 312),
+    Move("PgDnAtTheLastPageStays", kToLastPage + key::kPgDn, 312),
+    Move("PgDnFarPastTheEnd", Repeat(key::kPgDn, 30), 312),
+    Move("End", key::kEnd, 297),
+    Move("EndTwice", key::kEnd + key::kEnd, 297),
+    Move("PgDnAfterEnd", key::kEnd + key::kPgDn, 297),
+    Move("HomeAfterEnd", key::kEnd + key::kHome, 0),
+    Move("HomeAtTheStart", key::kHome, 0),
+    Move("DownOnAFullPage", key::kDown, 1),
+    Move("DownTwiceFromPage2", key::kPgDn + key::kDown + key::kDown, 26),
+    Move("DownAtTheLastPage", kToLastPage + key::kDown, 298),
+    Move("DownAfterEnd", key::kEnd + key::kDown, 298),
+    Move("UpAtTheStart", key::kUp, 0),
+    Move("UpFromPage2", key::kPgDn + key::kUp, 23),
+    Move("UpAtTheLastPage", kToLastPage + key::kUp, 311),
+    Move("PgUpAtTheStart", key::kPgUp, 0),
+    Move("PgUpFromPage2", key::kPgDn + key::kPgUp, 0),
+    Move("PgUpFromPage3", key::kPgDn + key::kPgDn + key::kPgUp, 24),
+    Move("PgUpAtTheLastPage", kToLastPage + key::kPgUp, 273),
+    Move("PgUpAfterDown", key::kDown + key::kPgUp, 0),
+    // A key that is no command sets NextLine back to the top: PgDn then
+    // stays, Down moves up by 23 lines.
+    Move("NoCommandThenPgDn", key::kPgDn + key::kF5 + key::kPgDn, 24),
+    Move("NoCommandThenDown", key::kPgDn + key::kPgDn + key::kF5 + key::kDown, 25),
+    Move("NoCommandThenDownAtTheStart", key::kF5 + key::kDown, 0),
+    Move("StrayKeyThenPgDn", key::kPgDn + "x" + key::kPgDn, 24),
+    Move("StrayKeyThenDown", key::kPgDn + key::kPgDn + "q" + key::kDown, 25),
+    Move("TwoStrayKeysThenPgDn", key::kPgDn + key::kPgDn + "xx" + key::kPgDn, 24),
+    Move("StrayKeyAtTheLastPageThenPgDn", kToLastPage + "x" + key::kPgDn, 297),
+    Move("ShortDocumentEnd", key::kEnd, 0, scenario::NumberedLines(10)),
+    Move("ShortDocumentPgDn", key::kPgDn, 0, scenario::NumberedLines(10)),
+    Move("ShortDocumentDown", key::kDown, 0, scenario::NumberedLines(10)),
+    Move("ExactPageEnd", key::kEnd + key::kPgUp, 0, scenario::NumberedLines(24)),
+};
+static scenario::Replayable replay_moves(scenario::RunsOf(kMoves));
+
+class MoveTest : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(MoveTest, ShowsThePage) {
+  const Result result = RunNative(GetParam().run);
+  ASSERT_TRUE(result.stopped);
+  EXPECT_TRUE(ShowsPage(result, GetParam().run.document, GetParam().top));
+  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+  EXPECT_EQ(result.cursor_shape, 0x2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, testing::ValuesIn(kMoves),
+                         [](const testing::TestParamInfo<MoveCase>& info) {
+                           return info.param.run.name.substr(info.param.run.name.find('.') + 1);
+                         });
+
+// A key that is no command draws nothing: with "/c" no retrace wait follows.
+TEST(NoCommandTest, RedrawsNothing) {
+  Scenario run;
+  run.args = {"/c"};
+  run.keys = key::kF5 + key::kF5 + "x";
+  run.stop_when_keys_run_out = true;
+  EXPECT_EQ(RunNative(run).retrace_waits, 1 + 25);
+}
+
+// ESC and Alt+], whose scan code is ESC's code, quit from any page the same way.
+TEST(QuitTest, AltCloseBracketQuitsLikeEsc) {
+  Scenario by_esc;
+  by_esc.keys = key::kPgDn + key::kEsc + key::kPgDn;
+  Scenario by_alt = by_esc;
+  by_alt.keys = key::kPgDn + key::kAltCloseBracket + key::kPgDn;
+  const Result esc = RunNative(by_esc);
+  const Result alt = RunNative(by_alt);
+  EXPECT_FALSE(alt.stopped);
+  EXPECT_EQ(alt.exit_code, 0);
+  EXPECT_EQ(alt.colour_memory, esc.colour_memory);
+  EXPECT_EQ(alt.mode_control, 0x09);
+  EXPECT_EQ(alt.border, 0);
+  EXPECT_EQ(alt.cursor_shape, 0x0607);
+  EXPECT_EQ(alt.cursor_row, esc.cursor_row);
+  EXPECT_EQ(alt.cursor_column, esc.cursor_column);
+}
+
+// "/p" draws each page through standard output under the pause bar; any key
+// but ESC turns the page, the command keys included, and the key after the
+// last page ends the viewer.
+std::string PauseKeys(int count) {
+  const std::string keys[] = {key::kPgDn, "F", "r", key::kF1, key::kAltH,  key::kAltF, key::kF2,
+                              key::kHome, "5", "x", key::kUp, key::kEnter, key::kF7,   key::kPgUp};
+  std::string all;
+  for (int i = 0; i < count; ++i) all += keys[i % std::size(keys)];
+  return all;
+}
+
+Scenario Pause(const std::string& name, int keys, bool redirected) {
+  Scenario run;
+  run.name = "Navigation." + name;
+  run.args = {"/p"};
+  run.keys = PauseKeys(keys);
+  run.stdout_redirected = redirected;
+  run.stop_when_keys_run_out = true;
+  return run;
+}
+
+const std::vector<Scenario> kPauseRuns = {
+    Pause("PauseThroughToTheEnd", 14, true),
+    Pause("PauseAtTheLastPage", 13, false),
+    [] {
+      Scenario run = Pause("PauseQuitByEsc", 2, true);
+      run.keys += key::kEsc;
+      return run;
+    }(),
+};
+static scenario::Replayable replay_pause(kPauseRuns);
+
+TEST(PauseModeTest, PagesOnceThroughAndEndsAfterTheLastPage) {
+  const Result result = RunNative(kPauseRuns[0]);
+  std::string pages;
+  for (int top = 0; top <= 312; top += 24) pages += StdoutPage(scenario::Manual(), top);
+  EXPECT_EQ(result.stdout_bytes, pages);  // no prompt, help or question on the way
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_TRUE(result.printer.empty());
+  EXPECT_TRUE(result.files.empty());
+  EXPECT_EQ(result.beeps, 0);
+  // The pause-mode end resets the screen; the cursor stays where the last
+  // page left it.
+  EXPECT_EQ(result.Row(24), std::string(80, ' '));
+  EXPECT_EQ(result.Attr(24, 0), 0x07);
+  EXPECT_EQ(result.mode_control, 0x09);
+  EXPECT_EQ(result.border, 0);
+  EXPECT_EQ(result.cursor_row, 0);
+  EXPECT_EQ(result.cursor_column, 0);
+  EXPECT_EQ(result.cursor_shape, 0x0607);
+}
+
+TEST(PauseModeTest, ShowsTheLastPageUnderThePauseBar) {
+  const Result result = RunNative(kPauseRuns[1]);
+  ASSERT_TRUE(result.stopped);
+  const Document& manual = scenario::Manual();
+  EXPECT_TRUE(ShowsStatusBar(result, scenario::kPauseBar, 0x71));
+  // The console shows the page from row 0 on and the cursor goes back there.
+  const std::string& first = manual.lines[312];
+  EXPECT_EQ(result.Text(0, 0, static_cast<int>(first.size())), first);
+  EXPECT_EQ(result.cursor_row, 0);
+  EXPECT_EQ(result.cursor_column, 0);
+}
+
+TEST(PauseModeTest, EscQuits) {
+  const Result result = RunNative(kPauseRuns[2]);
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.stdout_bytes, StdoutPage(scenario::Manual(), 0) +
+                                     StdoutPage(scenario::Manual(), 24) +
+                                     StdoutPage(scenario::Manual(), 48));
+  EXPECT_EQ(result.mode_control, 0x09);
+  EXPECT_EQ(result.cursor_row, 24);  // the quit draws the bar last
+  EXPECT_EQ(result.cursor_column, 34);
+}
+
+}  // namespace

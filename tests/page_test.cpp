@@ -1,0 +1,187 @@
+// Drawing a page: records of every length in the direct and the
+// standard-output form, the spill into the status row, and the retrace waits.
+#include <gtest/gtest.h>
+
+#include "support/scenario.h"
+#include "support/screens.h"
+
+namespace {
+
+using scenario::Document;
+using scenario::Result;
+using scenario::RunNative;
+using scenario::Scenario;
+namespace key = scenario::key;
+
+const std::string k255 =
+    std::string(80, 'c') + std::string(80, 'd') + std::string(80, 'e') + std::string(15, 'f');
+
+// Records of 0, 80, 81 and 255 bytes, each followed by one too short to
+// cover what it spilled, and a form feed.
+const Document kLengths = {
+    {"", std::string(80, 'a'), "next", std::string(80, 'b') + "B", "", k255, "n6", "\fff", "end"}};
+
+Scenario Page(const std::string& name, const Document& document,
+              const std::vector<std::string>& args, const std::string& keys) {
+  Scenario run;
+  run.name = name;
+  run.document = document;
+  run.args = args;
+  run.keys = keys;
+  run.stop_when_keys_run_out = true;
+  return run;
+}
+
+std::string Padded(const std::string& text, char fill) {
+  return text + std::string(80 - text.size(), fill);
+}
+
+const std::vector<Scenario> kRuns = {
+    Page("Page.LengthsDirect", kLengths, {}, ""),
+    Page("Page.LengthsStdoutOnScreen", kLengths, {"/s"}, ""),
+    [] {
+      Scenario run = Page("Page.LengthsStdoutRedirected", kLengths, {"/s"}, "");
+      run.stdout_redirected = true;
+      return run;
+    }(),
+};
+static scenario::Replayable replay(kRuns);
+
+TEST(DirectPageTest, WritesEachLineFromItsRowAndLetsLongOnesRunOn) {
+  const Result result = RunNative(kRuns[0]);
+  const std::vector<std::string> rows = {
+      Padded("", '\0'),
+      std::string(80, 'a'),
+      Padded("next", '\0'),
+      std::string(80, 'b'),
+      Padded("B", '\0'),  // the spill of the 81st byte, under an empty line
+      std::string(80, 'c'),
+      "n6" + std::string(78, 'd'),
+      "\fff" + std::string(77, 'e'),  // a form feed shows as its glyph
+      Padded("end" + std::string(12, 'f'), '\0'),
+  };
+  for (int row = 0; row < 24; ++row) {
+    EXPECT_EQ(result.Row(row), row < 9 ? rows[row] : Padded("", '\0')) << "row " << row;
+    for (int column = 0; column < 80; ++column)
+      ASSERT_EQ(result.Attr(row, column), 0x1F) << row << "," << column;
+  }
+  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+}
+
+TEST(StdoutPageTest, GoesThroughTheConsoleWhichWrapsLongLines) {
+  const Result result = RunNative(kRuns[1]);
+  const std::vector<std::string> rows = {
+      Padded("", ' '),
+      std::string(80, 'a'),  // no CR LF behind 80 bytes: the wrap ended the row
+      Padded("next", ' '),
+      std::string(80, 'b'),
+      Padded("B", ' '),  // the next line goes on behind the spill
+      std::string(80, 'c'),
+      std::string(80, 'd'),
+      std::string(80, 'e'),
+      Padded(std::string(15, 'f') + "n6", ' '),
+      Padded("\fff", ' '),
+      Padded("end", ' '),
+  };
+  for (int row = 0; row < 24; ++row) {
+    EXPECT_EQ(result.Row(row), row < 11 ? rows[row] : Padded("", ' ')) << "row " << row;
+    for (int column = 0; column < 80; ++column)
+      ASSERT_EQ(result.Attr(row, column), 0x1F) << row << "," << column;
+  }
+  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+  // The cursor goes back to the match position, (0, 0) with no match.
+  EXPECT_EQ(result.cursor_row, 0);
+  EXPECT_EQ(result.cursor_column, 0);
+}
+
+TEST(StdoutPageTest, SendsEachTextWithCrLfUnlessItFillsTheRow) {
+  const Result result = RunNative(kRuns[2]);
+  EXPECT_EQ(result.stdout_bytes, "\r\n" + std::string(80, 'a') + "next\r\n" + std::string(80, 'b') +
+                                     "B" + "\r\n" + k255 + "n6\r\n" + "\fff\r\n" + "end\r\n");
+  // Only the clear and the bar reach the screen.
+  EXPECT_EQ(result.Row(0), Padded("", ' '));
+  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+}
+
+TEST(DirectPageTest, StepsOverRecordsOf255Bytes) {
+  Document document;
+  for (int i = 0; i < 40; ++i) document.lines.push_back(std::to_string(i) + std::string(252, '.'));
+  const Result result = RunNative(Page("", document, {}, key::kPgDn));
+  EXPECT_EQ(result.Row(0).substr(0, 3), "24.");
+  EXPECT_TRUE(ShowsPage(result, document, 24));
+}
+
+// A long line on row 23 runs on into the status row; only a redraw of the
+// bar repairs it, and drawing pages does not.
+struct SpillCase {
+  const char* name;
+  std::string keys;
+  bool bar_repaired;
+};
+void PrintTo(const SpillCase& one, std::ostream* out) {
+  *out << one.name;
+}
+
+class StatusRowSpillTest : public testing::TestWithParam<SpillCase> {};
+
+TEST_P(StatusRowSpillTest, OverwritesTheBarUntilItIsDrawnAgain) {
+  Document document = scenario::NumberedLines(30);
+  document.lines[23] = std::string(100, 'z');
+  const Result result = RunNative(Page("", document, {}, GetParam().keys));
+  if (GetParam().bar_repaired) {
+    EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+    return;
+  }
+  EXPECT_EQ(result.Text(24, 0, 20), std::string(20, 'z'));
+  EXPECT_EQ(result.Attr(24, 0), 0x1F);
+  EXPECT_EQ(result.Text(24, 20, 59), scenario::kNormalBar.substr(20));
+  EXPECT_EQ(result.Attr(24, 20), 0x71);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StatusRowSpillTest,
+                         testing::Values(SpillCase{"AtStart", "", false},
+                                         SpillCase{"AfterAnotherPage", key::kPgDn, false},
+                                         SpillCase{"DrawnAgain", key::kPgDn + key::kHome, false},
+                                         SpillCase{"AfterAStrayKey", "x", true},
+                                         SpillCase{"AfterThePagePrompt", "1\x1b", true}),
+                         [](const testing::TestParamInfo<SpillCase>& info) {
+                           return info.param.name;
+                         });
+
+// "/c" waits once before the clear and once before each line; the start-up
+// clear waits once whatever the option.
+struct RetraceCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string keys;
+  long waits;
+};
+void PrintTo(const RetraceCase& one, std::ostream* out) {
+  *out << one.name;
+}
+
+class RetraceWaitTest : public testing::TestWithParam<RetraceCase> {};
+
+TEST_P(RetraceWaitTest, WaitsAtMost25TimesAPage) {
+  const Result result = RunNative(Page("", scenario::Manual(), GetParam().args, GetParam().keys));
+  EXPECT_EQ(result.retrace_waits, GetParam().waits);
+}
+
+std::string Repeat(const std::string& keys, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += keys;
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, RetraceWaitTest,
+    testing::Values(RetraceCase{"FirstPage", {"/c"}, "", 1 + 25},
+                    RetraceCase{"TwoPages", {"/c"}, key::kPgDn, 1 + 2 * 25},
+                    // The last page holds 9 lines.
+                    RetraceCase{"ToTheLastPage", {"/c"}, Repeat(key::kPgDn, 13), 1 + 13 * 25 + 10},
+                    RetraceCase{"StrayKeyDrawsNothing", {"/c"}, "x" + key::kF5, 1 + 25},
+                    RetraceCase{"PrintQuestionClears", {"/c"}, key::kAltH, 1 + 25 + 1},
+                    RetraceCase{"WithoutTheOption", {}, Repeat(key::kPgDn, 3), 1}),
+    [](const testing::TestParamInfo<RetraceCase>& info) { return info.param.name; });
+
+}  // namespace
