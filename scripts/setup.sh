@@ -3,7 +3,8 @@
 # when they are all there already.
 set -euo pipefail
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format
-          libncurses-dev libvterm-dev)
+          libncurses-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less
+          pkg-config)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -1,4 +1,5 @@
-// The bare viewer's executable, as built, inside the generator.
+// The bare viewers as built, inside the generator: the native executable
+// and the flat DOS image (linked at 100h, no MZ header).
 #ifndef VADAZUD_TOOLS_GEN_EMBEDDED_VIEWER_H
 #define VADAZUD_TOOLS_GEN_EMBEDDED_VIEWER_H
 
@@ -11,6 +12,13 @@ extern "C" const char kEmbeddedViewerEnd[];
 
 inline std::string_view EmbeddedViewer() {
   return std::string_view(kEmbeddedViewer, kEmbeddedViewerEnd - kEmbeddedViewer);
+}
+
+extern "C" const char kEmbeddedDosViewer[];
+extern "C" const char kEmbeddedDosViewerEnd[];
+
+inline std::string_view EmbeddedDosViewer() {
+  return std::string_view(kEmbeddedDosViewer, kEmbeddedDosViewerEnd - kEmbeddedDosViewer);
 }
 
 }  // namespace gen

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "document.h"
+#include "dos_image.h"
 #include "embedded_viewer.h"
 #include "image/image.h"
 #include "native_image.h"
@@ -19,12 +20,13 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: vadazud-gen [--raw] [--text-attr HH] [--highlight-attr HH] [--clone-name NAME] "
-    "INPUT OUTPUT\n";
+    "usage: vadazud-gen [--raw] [--dos] [--text-attr HH] [--highlight-attr HH] "
+    "[--clone-name NAME] INPUT OUTPUT\n";
 
 constexpr char kHelp[] =
     "Makes OUTPUT, a viewer of the text file INPUT (UTF-8, one line a record).\n"
     "  --raw                INPUT is code page 437 already: every byte as it stands\n"
+    "  --dos                OUTPUT is an MS-DOS program (an .EXE for a 386 or later)\n"
     "  --text-attr HH       text colours on a colour screen, two hex digits (1F)\n"
     "  --highlight-attr HH  colours of a found match, before brightening (F1)\n"
     "  --clone-name NAME    file the viewer's clone command writes (guide.doc)\n"
@@ -33,6 +35,7 @@ constexpr char kHelp[] =
 
 struct Options {
   gen::InputForm form = gen::InputForm::kUtf8;
+  bool dos = false;        // write the DOS image instead of the native one
   gen::Document document;  // the header fields the options set, no records yet
   std::string input;
   std::string output;
@@ -82,9 +85,10 @@ bool CheckCloneName(const std::string& name, std::string* error) {
 
 // Fills `options`; returns the exit status when the program ends here.
 std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
-  enum { kRaw = 1, kTextAttr, kHighlightAttr, kCloneName, kVersion, kHelpOption };
+  enum { kRaw = 1, kDos, kTextAttr, kHighlightAttr, kCloneName, kVersion, kHelpOption };
   static const option kLongOptions[] = {
       {"raw", no_argument, nullptr, kRaw},
+      {"dos", no_argument, nullptr, kDos},
       {"text-attr", required_argument, nullptr, kTextAttr},
       {"highlight-attr", required_argument, nullptr, kHighlightAttr},
       {"clone-name", required_argument, nullptr, kCloneName},
@@ -99,6 +103,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
     switch (choice) {
       case kRaw:
         options->form = gen::InputForm::kRaw;
+        break;
+      case kDos:
+        options->dos = true;
         break;
       case kTextAttr:
         if (!ParseAttribute(optarg, &document.ColourTextAttr))
@@ -171,7 +178,11 @@ int main(int argc, char** argv) {
   if (!gen::MakeRecords(text, options.form, &options.document.Records, &error))
     return Refuse(options.input + ": " + error);
 
-  const std::string image = gen::MakeNativeImage(gen::EmbeddedViewer(), options.document);
+  std::string image;
+  if (!options.dos)
+    image = gen::MakeNativeImage(gen::EmbeddedViewer(), options.document);
+  else if (!gen::MakeDosImage(gen::EmbeddedDosViewer(), options.document, &image, &error))
+    return Refuse(options.input + ": " + error);
   if (!gen::WriteExecutable(options.output, image, &error)) return Refuse(error);
   return 0;
 }

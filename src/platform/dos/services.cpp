@@ -1,0 +1,160 @@
+// The platform services on a real PC under MS-DOS: INT 21h, INT 10h and
+// INT 11h, the BIOS data area, video memory and the adapter's ports.
+//
+// Compiled code runs with CS = DS = ES = SS, the program's one segment, and
+// relies on ES staying equal to DS. Memory outside that segment is reached
+// through FS, which nothing else uses. A service may change any register it
+// returns a result in; the BIOS may also change BP, which is saved around it.
+#include "platform/platform.h"
+
+namespace {
+
+// The offset of a byte of the program's segment, as DOS takes it in DX.
+uint16_t Near(const void* pointer) {
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(pointer));
+}
+
+uint8_t FarRead(uint16_t segment, uint16_t offset) {
+  uint8_t value;
+  asm volatile("movw %w1, %%fs; movb %%fs:(%2), %0"
+               : "=q"(value)
+               : "r"(segment), "r"(static_cast<uint32_t>(offset)));
+  return value;
+}
+
+}  // namespace
+
+// ---- DOS console, files and exit (INT 21h) ---------------------------------
+
+void DosPutChar(uint8_t ch) {
+  uint16_t ax = 0x0200;
+  asm volatile("int $0x21" : "+a"(ax) : "d"(ch));
+}
+
+uint8_t DosGetKey() {
+  uint16_t ax = 0x0700;
+  asm volatile("int $0x21" : "+a"(ax));
+  return static_cast<uint8_t>(ax);
+}
+
+uint8_t DosGetKeyBreak() {
+  uint16_t ax = 0x0800;
+  asm volatile("int $0x21" : "+a"(ax));
+  return static_cast<uint8_t>(ax);
+}
+
+bool DosCreate(const char* name, uint16_t* handle) {
+  uint16_t ax = 0x3C00;
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "c"(0), "d"(Near(name)) : "memory");
+  *handle = ax;
+  return !failed;
+}
+
+void DosClose(uint16_t handle) {
+  uint16_t ax = 0x3E00;
+  asm volatile("int $0x21" : "+a"(ax) : "b"(handle));
+}
+
+bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written) {
+  uint16_t ax = 0x4000;
+  bool failed;
+  asm volatile("int $0x21"
+               : "+a"(ax), "=@ccc"(failed)
+               : "b"(handle), "c"(count), "d"(Near(bytes))
+               : "memory");
+  *written = failed ? 0 : ax;
+  return !failed;
+}
+
+void DosExit(uint8_t code) {
+  asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | code)));
+  __builtin_unreachable();
+}
+
+const uint8_t* CommandTail() {
+  // Offset 80h of the program segment prefix, which starts the segment.
+  return reinterpret_cast<const uint8_t*>(0x80);
+}
+
+// ---- PC BIOS (INT 10h, INT 11h, data area) ---------------------------------
+
+void BiosCursorShape(uint16_t shape) {
+  uint16_t ax = 0x0100;
+  asm volatile("pushw %%bp; int $0x10; popw %%bp" : "+a"(ax) : "c"(shape));
+}
+
+void BiosSetCursor(uint8_t row, uint8_t column) {
+  uint16_t ax = 0x0200;
+  asm volatile("pushw %%bp; int $0x10; popw %%bp"
+               : "+a"(ax)
+               : "b"(0), "d"(static_cast<uint16_t>(row << 8 | column)));
+}
+
+void BiosGetCursor(uint8_t* row, uint8_t* column) {
+  uint16_t ax = 0x0300, dx, cx;
+  asm volatile("pushw %%bp; int $0x10; popw %%bp" : "+a"(ax), "=d"(dx), "=c"(cx) : "b"(0));
+  *row = static_cast<uint8_t>(dx >> 8);
+  *column = static_cast<uint8_t>(dx);
+}
+
+void BiosClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
+  uint16_t ax = 0x0600;
+  asm volatile("pushw %%bp; int $0x10; popw %%bp"
+               : "+a"(ax)
+               : "b"(static_cast<uint16_t>(attr << 8)), "c"(static_cast<uint16_t>(top << 8 | left)),
+                 "d"(static_cast<uint16_t>(bottom << 8 | right)));
+}
+
+void BiosPutCharAttr(uint8_t ch, uint8_t attr) {
+  uint16_t ax = 0x0900 | ch;
+  asm volatile("pushw %%bp; int $0x10; popw %%bp" : "+a"(ax) : "b"(attr), "c"(1));
+}
+
+void BiosPutChar(uint8_t ch) {
+  uint16_t ax = 0x0A00 | ch;
+  asm volatile("pushw %%bp; int $0x10; popw %%bp" : "+a"(ax) : "b"(0), "c"(1));
+}
+
+void BiosBorder(uint8_t colour) {
+  uint16_t ax = 0x0B00;
+  asm volatile("pushw %%bp; int $0x10; popw %%bp" : "+a"(ax) : "b"(colour));
+}
+
+uint16_t BiosEgaInfo() {
+  uint16_t ax = 0x1200, bx = 0x0010, cx;
+  asm volatile("pushw %%bp; int $0x10; popw %%bp" : "+a"(ax), "+b"(bx), "=c"(cx));
+  return bx;
+}
+
+uint16_t BiosEquipment() {
+  uint16_t ax;
+  asm volatile("int $0x11" : "=a"(ax));
+  return ax;
+}
+
+uint8_t BiosVideoMode() {
+  return FarRead(0x0040, 0x0049);
+}
+
+// ---- Video memory and adapter registers ------------------------------------
+
+void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value) {
+  asm volatile("movw %w0, %%fs; movb %b1, %%fs:(%2)"
+               :
+               : "r"(segment), "q"(value), "r"(static_cast<uint32_t>(offset)));
+}
+
+uint8_t VideoMemoryRead(uint16_t segment, uint16_t offset) {
+  return FarRead(segment, offset);
+}
+
+uint8_t RetraceStatus() {
+  uint8_t value;
+  asm volatile("inb %w1, %0" : "=a"(value) : "d"(static_cast<uint16_t>(0x3DA)));
+  return value;
+}
+
+void ModeControl(uint8_t value) {
+  asm volatile("outb %0, %w1" : : "a"(value), "d"(static_cast<uint16_t>(0x3D8)));
+}
