@@ -16,6 +16,8 @@
 
 #include <stdexcept>
 
+#include "platform/terminal/cp437.h"
+
 extern char** environ;
 
 namespace vt {
@@ -26,21 +28,6 @@ long NowMs() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
-std::string Utf8(uint32_t ch) {
-  std::string text;
-  if (ch < 0x80) {
-    text += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    text += static_cast<char>(0xC0 | (ch >> 6));
-    text += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (ch >> 12));
-    text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-  return text;
 }
 
 int PaletteIndex(const VTermColor& colour, bool foreground) {
@@ -206,7 +193,7 @@ Cell VirtualTerminal::At(int row, int column) const {
   vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
   Cell result;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i]; ++i)
-    result.text += Utf8(cell.chars[i]);
+    result.text += terminal::Utf8(cell.chars[i]);
   if (result.text.empty()) result.text.push_back(' ');
   result.foreground = PaletteIndex(cell.fg, true);
   result.background = PaletteIndex(cell.bg, false);

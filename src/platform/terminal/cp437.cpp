@@ -38,8 +38,7 @@ const char32_t kCp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8h
 };
 
-std::string Utf8Glyph(uint8_t byte) {
-  const char32_t ch = kCp437[byte];
+std::string Utf8(char32_t ch) {
   std::string text;
   if (ch < 0x80) {
     text += static_cast<char>(ch);
@@ -52,6 +51,10 @@ std::string Utf8Glyph(uint8_t byte) {
     text += static_cast<char>(0x80 | (ch & 0x3F));
   }
   return text;
+}
+
+std::string Utf8Glyph(uint8_t byte) {
+  return Utf8(kCp437[byte]);
 }
 
 bool Cp437Byte(char32_t ch, uint8_t* byte) {

@@ -13,6 +13,9 @@ namespace terminal {
 // 00h shows as a blank, as on the PC.
 extern const char32_t kCp437[256];
 
+// The UTF-8 text of a character of the Basic Multilingual Plane.
+std::string Utf8(char32_t ch);
+
 // The UTF-8 text of a glyph.
 std::string Utf8Glyph(uint8_t byte);
 
