@@ -159,9 +159,10 @@ TEST_F(GeneratorTest, FillsTheHeaderFieldsFromTheOptions) {
 TEST_F(GeneratorTest, WritesACopyOfTheViewerThatShowsTheDocument) {
   Convert("hello there\n\tsecond\n");
   const std::string image = ReadBytes(Path("out"));
-  const std::string viewer = ReadBytes(process::Built("vadazud-viewer"));
+  // The viewer the generator carries: the bare viewer without its debugging sections.
+  const std::string viewer = ReadBytes(process::Built("tools/embedded-viewer.bin"));
   ASSERT_FALSE(viewer.empty());
-  EXPECT_EQ(image.substr(0, viewer.size()), viewer);
+  EXPECT_TRUE(image.compare(0, viewer.size(), viewer) == 0);
   EXPECT_EQ(image.size(), viewer.size() + kBlockFieldBytes + (1 + 11) + (1 + 14) + kTrailerBytes);
 
   const process::Finished run = process::Run({Path("out"), "/s"});

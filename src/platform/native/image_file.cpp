@@ -1,9 +1,11 @@
 #include "platform/native/image_file.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "image/image.h"
@@ -13,19 +15,40 @@ namespace native {
 
 namespace {
 
-// The file's bytes stay here while the viewer reads records in place.
+// The block's bytes stay here while the viewer reads records in place.
 std::vector<uint8_t> loaded;
+
+// Reads the end of the file that the trailer claims as the block, and the
+// trailer itself: the viewer in front of it is never read.
+bool ReadTail(int fd, std::vector<uint8_t>* bytes) {
+  struct stat status;
+  if (fstat(fd, &status) != 0) return false;
+  const off_t size = status.st_size;
+  uint8_t trailer[kTrailerBytes];
+  off_t tail = size < static_cast<off_t>(kTrailerBytes) ? size : kTrailerBytes;
+  if (tail == static_cast<off_t>(kTrailerBytes) &&
+      pread(fd, trailer, kTrailerBytes, size - kTrailerBytes) == kTrailerBytes) {
+    const uint8_t* length = trailer + kTrailerMagicBytes;
+    const off_t claimed =
+        length[0] | (length[1] << 8) | (length[2] << 16) | (static_cast<off_t>(length[3]) << 24);
+    tail = claimed + kTrailerBytes < size ? claimed + kTrailerBytes : size;
+  }
+  bytes->resize(static_cast<size_t>(tail));
+  return pread(fd, bytes->data(), bytes->size(), size - tail) == tail;
+}
 
 }  // namespace
 
 bool LoadImage(const std::string& path, std::string* error) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    *error = "cannot read " + path + ": " + strerror(errno);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  std::vector<uint8_t> bytes;
+  const bool read = fd >= 0 && ReadTail(fd, &bytes);
+  const int read_errno = errno;
+  if (fd >= 0) close(fd);
+  if (!read) {
+    *error = "cannot read " + path + ": " + strerror(read_errno);
     return false;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                             std::istreambuf_iterator<char>());
   ImageBlock block;
   switch (FindImageBlock(bytes.data(), static_cast<uint32_t>(bytes.size()), &block)) {
     case BlockCheck::kMissing:
