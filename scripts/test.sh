@@ -7,3 +7,7 @@ jobs=$(nproc)
 cmake -S . -B build
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
+# The whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer,
+# then each fuzzer for a short while on its committed corpus.
+scripts/sanitize.sh
+scripts/fuzz.sh 20

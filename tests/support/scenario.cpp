@@ -97,7 +97,7 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
                                                                 uint32_t count) -> long {
       const long room = capacity - static_cast<long>(pc.printer.size());
       const long taken = std::min<long>(room, count);
-      if (taken <= 0) return -1;
+      if (count > 0 && taken <= 0) return -1;  // full; an empty write still succeeds
       pc.printer.append(reinterpret_cast<const char*>(bytes), taken);
       return taken;
     };

@@ -1,0 +1,131 @@
+// The core's costly steps, run on the emulated PC over the largest document
+// the generator accepts: 6,144 lines of 80 characters.
+#include <benchmark/benchmark.h>
+#include <stdint.h>
+#include <stdio.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "find/find.h"
+#include "frame/frame.h"
+#include "image/image.h"
+#include "image/image_block.h"
+#include "platform/emulated/run.h"
+#include "screen/display.h"
+#include "screen/page.h"
+#include "viewer/command.h"
+
+namespace {
+
+constexpr int kLines = kMostLines;
+constexpr int kPages = kLines / 24;
+
+// Full rows of text, each line told apart by its number.
+std::vector<uint8_t> MakeRecords() {
+  const std::string words = "the quick brown fox jumps over the lazy dog and reads on ";
+  std::vector<uint8_t> records;
+  for (int i = 0; i < kLines; ++i) {
+    char number[8];
+    snprintf(number, sizeof number, "%05d ", i);
+    std::string line = number + words + words;
+    line.resize(80);
+    records.push_back(static_cast<uint8_t>(line.size()));
+    records.insert(records.end(), line.begin(), line.end());
+  }
+  return records;
+}
+
+void InstallDocument(const std::vector<uint8_t>& records) {
+  ResetViewerState();
+  Header.LineCount = kLines;
+  Header.ColourTextAttr = 0x1F;
+  Header.HighlightAttr = 0xF1;
+  RecordBase = records.data();
+}
+
+// The viewer as start-up leaves it, on a colour adapter. Runs on the PC.
+void StartViewer(const std::vector<uint8_t>& records) {
+  InstallDocument(records);
+  DetectAdapter();
+  Display.TextAttr = Header.ColourTextAttr;
+  ClearScreenDirect();
+  DrawStartupStatusBar();
+}
+
+// The platform services reach the PC only while emu::Run runs the program;
+// the benchmark's loop is that program.
+std::function<void()> program;
+void RunProgram() {
+  program();
+}
+
+void OnPc(emu::Pc& pc, std::function<void()> body) {
+  program = std::move(body);
+  emu::Run(pc, RunProgram);
+}
+
+const std::vector<uint8_t>& Records() {
+  static const std::vector<uint8_t> records = MakeRecords();
+  return records;
+}
+
+void BM_DrawPageFull(benchmark::State& state) {
+  emu::Pc pc;
+  OnPc(pc, [&] {
+    StartViewer(Records());
+    for (auto _ : state) {
+      View.NextLine = View.TopLine;
+      DrawPage();
+    }
+  });
+}
+BENCHMARK(BM_DrawPageFull);
+
+void BM_LocateLastLine(benchmark::State& state) {
+  InstallDocument(Records());
+  for (auto _ : state) benchmark::DoNotOptimize(LocateLine(kLines - 1));
+}
+BENCHMARK(BM_LocateLastLine);
+
+// From the top, so that one pass covers every line but the first.
+void BM_FailingFind(benchmark::State& state) {
+  emu::Pc pc;
+  OnPc(pc, [&] {
+    StartViewer(Records());
+    for (auto _ : state) {
+      pc.PushKeys("zzqx\r");
+      benchmark::DoNotOptimize(NewFind());
+    }
+  });
+}
+BENCHMARK(BM_FailingFind);
+
+// Every PgDn from the first page to the last, as the main loop runs it.
+void BM_PageDownThrough(benchmark::State& state) {
+  emu::Pc pc;
+  OnPc(pc, [&] {
+    StartViewer(Records());
+    for (auto _ : state) {
+      View.TopLine = View.NextLine = 0;
+      DrawPage();
+      for (int page = 1; page < kPages; ++page) {
+        pc.PushKeys(std::string("\0Q", 2));
+        GetCommand();
+        if (View.RedrawPending) {
+          View.TopLine = View.NextLine;
+          DrawPage();
+        }
+        PaintMatch(Find.MatchShown);
+      }
+      if (View.TopLine != kLines - 24) state.SkipWithError("did not reach the last page");
+    }
+    state.SetItemsProcessed(state.iterations() * (kPages - 1));
+  });
+}
+BENCHMARK(BM_PageDownThrough)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

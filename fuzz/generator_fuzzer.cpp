@@ -1,0 +1,207 @@
+// The generator as a user runs it, options and input together. The input
+// reads: option words, each ended by a zero byte, then one more zero byte,
+// then the text of INPUT (without the double zero byte all of it is text).
+// Every run ends in a clean image or in a refusal that says why and leaves
+// no file behind.
+#include <getopt.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "embedded_viewer.h"
+#include "image/image.h"
+#include "image/image_block.h"
+#include "records.h"
+
+int GeneratorMain(int argc, char** argv);
+
+namespace {
+
+void Require(bool holds, const char* what) {
+  if (holds) return;
+  fprintf(stderr, "generator_fuzzer: %s\n", what);
+  abort();
+}
+
+struct Call {
+  std::vector<std::string> words;
+  std::string text;
+};
+
+Call Split(std::string_view input) {
+  Call call;
+  const size_t end = input.find(std::string_view("\0\0", 2));
+  if (end == std::string_view::npos) {
+    call.text = input;
+    return call;
+  }
+  std::string_view words = input.substr(0, end + 1);
+  while (!words.empty()) {
+    const size_t zero = words.find('\0');
+    call.words.emplace_back(words.substr(0, zero));
+    words.remove_prefix(zero + 1);
+  }
+  call.text = input.substr(end + 2);
+  return call;
+}
+
+// A folder of its own for the whole run, removed at its end; each input's
+// files are removed again. Never destroyed, so that it outlives the removal.
+const std::filesystem::path& Folder() {
+  static const std::filesystem::path* const folder = [] {
+    std::string name = (std::filesystem::temp_directory_path() / "vadazud-gen-fuzz-XXXXXX");
+    Require(mkdtemp(name.data()) != nullptr, "cannot make a temporary folder");
+    atexit([] { std::filesystem::remove_all(Folder()); });
+    return new std::filesystem::path(name);
+  }();
+  return *folder;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+// Runs the generator's main with its standard streams caught in memory.
+Outcome RunGenerator(std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  char *out_text = nullptr, *err_text = nullptr;
+  size_t out_size = 0, err_size = 0;
+  FILE* const real_out = stdout;
+  FILE* const real_err = stderr;
+  stdout = open_memstream(&out_text, &out_size);
+  stderr = open_memstream(&err_text, &err_size);
+  optind = 0;  // getopt starts afresh, as in a new process
+  Outcome outcome;
+  outcome.status = GeneratorMain(static_cast<int>(args.size()), argv.data());
+  fclose(stdout);
+  fclose(stderr);
+  stdout = real_out;
+  stderr = real_err;
+  outcome.out.assign(out_text, out_size);
+  outcome.err.assign(err_text, err_size);
+  free(out_text);
+  free(err_text);
+  return outcome;
+}
+
+uint32_t Le16(const std::string& bytes, size_t at) {
+  return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
+}
+
+// The records of an accepted image are the text's lines in one of the two
+// input forms, and the clone name is a plain file name.
+void CheckDocument(const uint8_t* fields, const uint8_t* records, uint16_t line_count,
+                   const std::string& text) {
+  const std::string clone_name(reinterpret_cast<const char*>(fields + 4));
+  Require(!clone_name.empty() && clone_name.find_first_of("/\\:") == std::string::npos &&
+              clone_name != "." && clone_name != "..",
+          "clone name is no plain file name");
+  std::vector<std::string> lines;
+  for (uint16_t i = 0; i < line_count; ++i) {
+    lines.emplace_back(reinterpret_cast<const char*>(records + 1), records[0]);
+    records += 1 + records[0];
+  }
+  std::vector<std::string> expected;
+  std::string error;
+  const bool as_utf8 =
+      gen::MakeRecords(text, gen::InputForm::kUtf8, &expected, &error) && expected == lines;
+  const bool as_raw =
+      gen::MakeRecords(text, gen::InputForm::kRaw, &expected, &error) && expected == lines;
+  Require(as_utf8 || as_raw, "records are not the input's lines");
+}
+
+void CheckNativeImage(const std::string& image, const std::string& text) {
+  const std::string_view viewer = gen::EmbeddedViewer();
+  Require(image.compare(0, viewer.size(), viewer) == 0, "image does not start with the viewer");
+  ImageBlock block;
+  Require(FindImageBlock(reinterpret_cast<const uint8_t*>(image.data()),
+                         static_cast<uint32_t>(image.size()), &block) == BlockCheck::kValid,
+          "image block is not valid");
+  Require(block.Fields == reinterpret_cast<const uint8_t*>(image.data()) + viewer.size(),
+          "image block does not start right behind the viewer");
+  CheckDocument(block.Fields, block.Records, block.LineCount, text);
+}
+
+// An MZ header of 64 bytes, the viewer with its header fields filled in,
+// and the records to the last byte, all inside one segment with room for
+// the stack.
+void CheckDosImage(const std::string& image, const std::string& text) {
+  const std::string_view viewer = gen::EmbeddedDosViewer();
+  constexpr size_t kMzBytes = 64, kFields = 3;
+  constexpr size_t kFieldsEnd = kFields + offsetof(ImageHeader, CloneHandle);
+  Require(image.size() >= kMzBytes + viewer.size() && image.compare(0, 2, "MZ") == 0,
+          "DOS image has no MZ header");
+  Require(Le16(image, 2) == image.size() % 512 && Le16(image, 4) == (image.size() + 511) / 512,
+          "MZ header gives the wrong file size");
+  const std::string body = image.substr(kMzBytes);
+  Require(body.size() <= 0xFFFE - 0x100 - 1024, "DOS image leaves no room for the stack");
+  Require(body.compare(0, kFields, viewer.substr(0, kFields)) == 0 &&
+              body.compare(kFieldsEnd, viewer.size() - kFieldsEnd, viewer.substr(kFieldsEnd)) == 0,
+          "DOS image changed the viewer beyond its header fields");
+  const uint8_t* fields = reinterpret_cast<const uint8_t*>(body.data()) + kFields;
+  const uint16_t line_count = static_cast<uint16_t>(Le16(body, kFields));
+  const uint8_t* records = reinterpret_cast<const uint8_t*>(body.data()) + viewer.size();
+  Require(fields[4 + kCloneNameBytes - 1] == 0, "clone name is not terminated");
+  Require(CountRecords(records, static_cast<uint32_t>(body.size() - viewer.size())) == line_count,
+          "DOS image records do not match its line count");
+  CheckDocument(fields, records, line_count, text);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const Call call = Split(std::string_view(reinterpret_cast<const char*>(data), size));
+  const std::filesystem::path input = Folder() / "input.txt";
+  const std::filesystem::path output = Folder() / "viewer";
+  std::ofstream(input, std::ios::binary) << call.text;
+
+  std::vector<std::string> args = {"vadazud-gen"};
+  args.insert(args.end(), call.words.begin(), call.words.end());
+  args.push_back(input);
+  args.push_back(output);
+  const Outcome outcome = RunGenerator(args);
+
+  Require(ReadAll(input) == call.text, "the input file changed");
+  const bool made = std::filesystem::exists(output);
+  if (outcome.status == 0) {
+    if (made) {
+      Require(outcome.out.empty() && outcome.err.empty(), "an image made with messages");
+      Require(access(output.c_str(), X_OK) == 0, "the image is not executable");
+      const std::string image = ReadAll(output);
+      if (image.compare(0, 2, "MZ") == 0)
+        CheckDosImage(image, call.text);
+      else
+        CheckNativeImage(image, call.text);
+    } else {
+      Require(!outcome.out.empty(), "success without an image, a version or the help");
+    }
+  } else {
+    Require(outcome.status == 1 || outcome.status == 2, "refused with an unexpected status");
+    Require(!made, "refused and left an image");
+    Require(outcome.err.rfind("vadazud-gen: ", 0) == 0 && outcome.err.back() == '\n',
+            "refused without saying why");
+  }
+  // The generator's temporary file is renamed or removed, never left.
+  for (const auto& entry : std::filesystem::directory_iterator(Folder()))
+    Require(entry.path() == input || entry.path() == output, "a file was left behind");
+  std::filesystem::remove(output);
+  return 0;
+}

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the fuzzers in build-fuzz and runs each on its corpus for a bounded
+# time. The test command runs them briefly; for a long campaign by hand:
+#
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     (20 seconds each; keys generator image_block)
+#
+# New inputs collect in build-fuzz/found/TARGET. To keep the ones that add
+# coverage, merge them into the committed corpus:
+#   build-fuzz/TARGET_fuzzer -merge=1 fuzz/corpus/TARGET build-fuzz/found/TARGET
+# A failing input lands in build-fuzz/crashes/ and fails this script; rerun it
+# with build-fuzz/TARGET_fuzzer FILE, then make it a test in tests/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+shift || true
+targets=("$@")
+((${#targets[@]})) || targets=(keys generator image_block)
+jobs=${JOBS:-$(nproc)}
+
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVADAZUD_FUZZ=ON
+cmake --build build-fuzz -j"$jobs" --target "${targets[@]/%/_fuzzer}"
+
+# The generator fuzzer writes an image each run: memory is faster than disk.
+[ -z "${TMPDIR:-}" ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
+status=0
+for target in "${targets[@]}"; do
+  found=build-fuzz/found/$target
+  mkdir -p "$found" build-fuzz/crashes
+  log=build-fuzz/$target-fuzz.log
+  echo "fuzzing $target for ${seconds}s"
+  if "build-fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    -dict="fuzz/$target.dict" -artifact_prefix="build-fuzz/crashes/$target-" \
+    "$found" fuzz/corpus/"$target" >"$log" 2>&1; then
+    grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/  $target: /"
+  else
+    status=1
+    echo "$target FAILED; the end of $log:"
+    tail -40 "$log"
+  fi
+done
+exit $status
