@@ -72,12 +72,11 @@ class Machine {
  public:
   Machine(emu::Pc& pc, bool stop_when_keys_run_out, Execution& execution)
       : pc_(pc), stop_when_keys_run_out_(stop_when_keys_run_out), run_(execution) {}
+  // No flush of the translated code first: it would free the code bitmaps
+  // that uc_close leaves behind (scripts/lsan.supp), but it touches the
+  // whole 1 GB translation buffer, and parallel tests then run out of memory.
   ~Machine() {
-    if (!uc_) return;
-    // Flushing the translated code frees the pages' code bitmaps, which
-    // uc_close alone leaves behind.
-    uc_ctl_flush_tlb(uc_);
-    uc_close(uc_);
+    if (uc_) uc_close(uc_);
   }
 
   void Run(const LoadModule& module, const Limits& limits);
