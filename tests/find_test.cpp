@@ -151,10 +151,7 @@ TEST_P(FindTest, ShowsThePageAndTheMatch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, FindTest, testing::ValuesIn(kFinds),
-                         [](const testing::TestParamInfo<FindCase>& info) {
-                           return info.param.run.name.substr(info.param.run.name.find('.') + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, FindTest, testing::ValuesIn(kFinds), scenario::CaseName());
 
 // A word of the manual first found on a line that is not the top of its
 // page, so that the match stands on row r > 0.

@@ -75,10 +75,7 @@ TEST_P(GoToPageTest, ShowsThePageAndTheBarAgain) {
   EXPECT_EQ(result.cursor_shape, 0x2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, GoToPageTest, testing::ValuesIn(kPages),
-                         [](const testing::TestParamInfo<PageCase>& info) {
-                           return info.param.run.name.substr(info.param.run.name.find('.') + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, GoToPageTest, testing::ValuesIn(kPages), scenario::CaseName());
 
 // What the status row shows while the prompt waits.
 struct PromptCase {
@@ -124,10 +121,7 @@ TEST_P(PagePromptTest, EchoesOnTheStatusRowWithTheCursorShown) {
   EXPECT_TRUE(ShowsPage(result, scenario::Manual(), 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, PagePromptTest, testing::ValuesIn(kPrompts),
-                         [](const testing::TestParamInfo<PromptCase>& info) {
-                           return info.param.run.name.substr(info.param.run.name.find('.') + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, PagePromptTest, testing::ValuesIn(kPrompts), scenario::CaseName());
 
 // ESC at the prompt only brings the bar back: the page is not drawn again.
 TEST(GoToPageTest, EscRedrawsNothing) {

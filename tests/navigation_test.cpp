@@ -87,10 +87,7 @@ TEST_P(MoveTest, ShowsThePage) {
   EXPECT_EQ(result.cursor_shape, 0x2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, testing::ValuesIn(kMoves),
-                         [](const testing::TestParamInfo<MoveCase>& info) {
-                           return info.param.run.name.substr(info.param.run.name.find('.') + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, testing::ValuesIn(kMoves), scenario::CaseName());
 
 // A key that is no command draws nothing: with "/c" no retrace wait follows.
 TEST(NoCommandTest, RedrawsNothing) {

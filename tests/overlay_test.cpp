@@ -105,10 +105,7 @@ TEST_P(HelpWindowTest, CoversRows0To16AndColumns0To40) {
   EXPECT_EQ(result.cursor_shape, 0x2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, HelpWindowTest, testing::ValuesIn(kHelps),
-                         [](const testing::TestParamInfo<HelpCase>& info) {
-                           return info.param.run.name.substr(info.param.run.name.find('.') + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, HelpWindowTest, testing::ValuesIn(kHelps), scenario::CaseName());
 
 TEST(HelpWindowTest, GoesThroughStandardOutput) {
   Scenario run = Viewing("", key::kF1);
@@ -191,10 +188,7 @@ TEST_P(AnswerTest, BringsThePageBackOrEnds) {
   EXPECT_EQ(result.cursor_shape, 0x2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AnswerTest, testing::ValuesIn(kAnswers),
-                         [](const testing::TestParamInfo<AnswerCase>& info) {
-                           return info.param.run.name.substr(info.param.run.name.find('.') + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, AnswerTest, testing::ValuesIn(kAnswers), scenario::CaseName());
 
 // The questions stand on row 10 of an emptied text area, with the cursor
 // hidden behind them.
@@ -394,10 +388,7 @@ TEST_P(WriteErrorTest, EndsWithTheMessageAndThePlainExit) {
   EXPECT_EQ(result.border, viewing ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sinks, WriteErrorTest, testing::ValuesIn(kFailures),
-                         [](const testing::TestParamInfo<FailureCase>& info) {
-                           return info.param.run.name.substr(info.param.run.name.find('.') + 1);
-                         });
+INSTANTIATE_TEST_SUITE_P(Sinks, WriteErrorTest, testing::ValuesIn(kFailures), scenario::CaseName());
 
 // A disk that fills in the middle of the clone: the file keeps what was
 // written, and the viewer says so instead of ending as if all went well.

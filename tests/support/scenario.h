@@ -89,6 +89,15 @@ std::vector<Scenario> RunsOf(const std::vector<Case>& cases) {
   for (const Case& one : cases) runs.push_back(one.run);
   return runs;
 }
+// A test name for a case of such a table: its scenario's name less the table's
+// prefix ("Find.RepeatAgain" gives "RepeatAgain").
+struct CaseName {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    const std::string& name = info.param.run.name;
+    return name.substr(name.find('.') + 1);
+  }
+};
 
 // The DOS key stream of extended keys.
 // Inline, so that tables of scenarios in other files may use them at start-up.
