@@ -77,10 +77,10 @@ INSTANTIATE_TEST_SUITE_P(
         // jmp B800h:0000h
         FaultCase{"CodeInVideoMemory", std::string("\xEA\x00\x00\x00\xB8", 5),
                   "code fetched from B8000h"},
-        FaultCase{"KeyboardPort", "\xE4\x60", "read from port 0060h"},            // in al, 60h
-        FaultCase{"BiosKeyboard", "\xCD\x16", "unexpected interrupt 16h"},        // int 16h
-        FaultCase{"DosOpen", "\xB4\x3D\xCD\x21", "unknown DOS function AH=3Dh"},  // mov ah, 3Dh
-        FaultCase{"NeverEnds", "\xEB\xFE", "the program did not end"}),           // jmp $
+        FaultCase{"KeyboardPort", "\xE4\x60", "read from port 0060h"},              // in al, 60h
+        FaultCase{"BiosKeyboard", "\xCD\x16", "unexpected interrupt 16h"},          // int 16h
+        FaultCase{"DosOpen", "\xB4\x3D\xCD\x21", "unknown DOS function AX=3D00h"},  // mov ah, 3Dh
+        FaultCase{"NeverEnds", "\xEB\xFE", "the program did not end"}),             // jmp $
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST(DosRunnerLoadTest, RefusesAnImageWithRelocations) {

@@ -34,6 +34,15 @@ bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* writ
 // Program segment prefix offset 80h: the length byte, then the text, ended by CR.
 const uint8_t* CommandTail();
 
+// ---- What a handle reaches (INT 21h AX=4400h) ------------------------------
+
+// IOCTL "get device information" of an open handle: the word DOS returns in
+// DX. Bit 7 set: the handle reaches a device, and then bit 0 marks the
+// console's input and bit 1 its output. Bit 7 clear: a file (DOS makes a pipe
+// a file too). 0 when the system refuses (carry set, as for a handle that is
+// not open). The core asks it of standard output only.
+uint16_t DosDeviceInfo(uint16_t handle);
+
 // ---- PC BIOS (INT 10h, INT 11h, data area) ---------------------------------
 
 // AH=01h: start/end scan lines in high/low byte; 2000h hides the cursor.

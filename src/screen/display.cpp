@@ -95,6 +95,11 @@ void WriteStdout(const void* text, uint16_t length) {
   DosWrite(kStdoutHandle, text, length, &written);
 }
 
+bool StdoutIsConsole() {
+  const uint16_t info = DosDeviceInfo(kStdoutHandle);
+  return (info & 0x80) && (info & 0x03);
+}
+
 uint8_t MatchHighlightAttr() {
   return ColourAdapter() ? (Header.HighlightAttr | 0x08) : 0xF0;
 }

@@ -37,6 +37,9 @@ void DrawStartupStatusBar();
 
 // Writes a fixed-length text to standard output, following any redirection.
 void WriteStdout(const void* text, uint16_t length);
+// Standard output reaches the console rather than a file, a pipe or another
+// device.
+bool StdoutIsConsole();
 
 // Attributes chosen by colour versus monochrome.
 uint8_t MatchHighlightAttr();

@@ -63,13 +63,15 @@ void DrawPageStdout() {
   ClearTextAreaBios();
   DrawStatusBar();
   SetCursor(0, 0);
+  // On the console a line of 80 or more ends its row by the console's own
+  // wrap; anywhere else every line needs its line end.
+  const bool console = StdoutIsConsole();
   const uint16_t lines = LinesToDraw();
   const uint8_t* position = LocateLine(View.NextLine);
   for (uint16_t row = 0; row < lines; ++row) {
     const LineRecord record = ReadRecord(position);
     WriteStdout(record.Text, record.Length);
-    // A line of 80 or more ends its row by the console's own wrap.
-    if (record.Length <= 79) WriteStdout(kLineEnd, 2);
+    if (record.Length <= 79 || !console) WriteStdout(kLineEnd, 2);
     position = record.Next;
     ++View.NextLine;
   }

@@ -316,11 +316,19 @@ void Machine::Dos() {
       SetCarry(!done);
       return;
     }
+    case 0x44: {
+      uint16_t info;
+      if (Low(UC_X86_REG_AX) != 0x00) break;
+      const bool open = pc_.DeviceInfo(Reg(UC_X86_REG_BX), &info);
+      SetReg(UC_X86_REG_DX, open ? info : Reg(UC_X86_REG_DX));
+      SetReg(UC_X86_REG_AX, open ? info : 0x0006);  // invalid handle
+      SetCarry(!open);
+      return;
+    }
     case 0x4C:
       return End({Low(UC_X86_REG_AX), false, false});
-    default:
-      return Fault("unknown DOS function AH=" + Hex(High(UC_X86_REG_AX), 2));
   }
+  Fault("unknown DOS function AX=" + Hex(Reg(UC_X86_REG_AX), 4));
 }
 
 void Machine::Video() {

@@ -72,6 +72,13 @@ void DosExit(uint8_t code) {
   __builtin_unreachable();
 }
 
+uint16_t DosDeviceInfo(uint16_t handle) {
+  uint16_t ax = 0x4400, dx;
+  bool failed;
+  asm volatile("int $0x21" : "+a"(ax), "=d"(dx), "=@ccc"(failed) : "b"(handle));
+  return failed ? 0 : dx;
+}
+
 const uint8_t* CommandTail() {
   // Offset 80h of the program segment prefix, which starts the segment.
   return reinterpret_cast<const uint8_t*>(0x80);

@@ -207,6 +207,21 @@ bool Pc::Create(const char* name, uint16_t* handle) {
   return true;
 }
 
+bool Pc::DeviceInfo(uint16_t handle, uint16_t* info) const {
+  constexpr uint16_t kConsole = 0x80D3;  // a device: console input and output
+  constexpr uint16_t kPrinter = 0x80A0;  // a device, not the console
+  constexpr uint16_t kFileOnC = 0x0002;  // a file on drive C
+  if (handle <= 2)
+    *info = handle == 1 && stdout_redirected ? kFileOnC : kConsole;
+  else if (handle == 4)
+    *info = kPrinter;
+  else if (files_.count(handle))
+    *info = kFileOnC;
+  else
+    return false;
+  return true;
+}
+
 void Pc::Close(uint16_t handle) {
   auto file = files_.find(handle);
   if (file == files_.end()) return;

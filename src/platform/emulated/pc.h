@@ -88,6 +88,8 @@ class Pc {
   bool Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written);
   bool Create(const char* name, uint16_t* handle);
   void Close(uint16_t handle);
+  // DOS AX=4400h: false for a handle that is not open.
+  bool DeviceInfo(uint16_t handle, uint16_t* info) const;
   void ClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);
   void PutCharAttr(uint8_t ch, uint8_t attr);
   void PutCellChar(uint8_t ch);

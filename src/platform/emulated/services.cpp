@@ -70,6 +70,11 @@ void DosExit(uint8_t code) {
   End(code, false);
 }
 
+uint16_t DosDeviceInfo(uint16_t handle) {
+  uint16_t info;
+  return running->DeviceInfo(handle, &info) ? info : 0;
+}
+
 const uint8_t* CommandTail() {
   return running->command_tail;
 }
