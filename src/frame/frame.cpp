@@ -61,6 +61,7 @@ void ViewerMain() {
   } else {
     ClearScreenBios();
   }
+  SetBlink(false);
   DrawStartupStatusBar();
   for (;;) {
     if (View.RedrawPending) {
@@ -81,6 +82,7 @@ void QuitViewer() {
 void ResetScreenAndExit() {
   Display.TextAttr = 0x07;
   ClearScreenDirect();
+  SetBlink(true);
   PlainExit();
 }
 

@@ -66,11 +66,29 @@ uint16_t BiosEquipment();
 // Byte 0040h:0049h: the current video mode (7 = monochrome text).
 uint8_t BiosVideoMode();
 
+// ---- Blinking on an EGA or later (INT 10h AX=1003h) ------------------------
+
+// BL=01h (`blink` true): attribute bit 7 makes a cell blink, as after power-on;
+// BL=00h: bit 7 gives a bright background instead. Only a BIOS that answers
+// BiosEgaInfo (an EGA or later) offers it; the core asks no other. Where the
+// screen is drawn from video memory rather than by the adapter, the state
+// is only to be kept: a renderer may use it or always show bit 7 bright.
+void BiosBlink(bool blink);
+
 // ---- Video memory and adapter registers ------------------------------------
 
 // Segment B800h (colour) or B000h (monochrome); cell (r, c) at 160r + 2c.
+// Offsets wrap within the adapter's memory.
 void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value);
 uint8_t VideoMemoryRead(uint16_t segment, uint16_t offset);
+// The cells of a text: for each of its `count` characters that character
+// and `attr`, from `offset` on, two bytes a cell and on across row ends.
+void VideoMemoryWriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,
+                          uint8_t attr);
+// `value` into one byte of each of `count` cells: the bytes at `offset`,
+// `offset` + 2, ... From an even offset it fills the characters, from an
+// odd one the attributes; the other byte of every cell stays.
+void VideoMemoryFillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value);
 // Port 3DAh in: bit 3 set during vertical retrace.
 uint8_t RetraceStatus();
 // Port 3D8h out.

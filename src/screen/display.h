@@ -14,14 +14,18 @@ struct DisplayState {
   uint8_t TextAttr;       // attribute of document text
   bool DirectVideo;       // pages go into video memory; off: through standard output
   bool RetraceWait;       // wait for vertical retrace before clearing and each line
+  bool EgaBios;           // the BIOS answers for an EGA or later; set at start-up
 };
 
-constexpr DisplayState kInitialDisplay = {0, 0x07, true, false};
+constexpr DisplayState kInitialDisplay = {0, 0x07, true, false, false};
 extern DisplayState Display;
 
 bool ColourAdapter();
 void DetectAdapter();
 void ClearScreenDirect();
+// Attribute bit 7 blinks (true) or gives a bright background (false), where
+// an EGA or later BIOS sets it; a CGA takes its blink bit from ClearScreenDirect.
+void SetBlink(bool blink);
 void ClearScreenBios();
 void WaitRetrace();
 void SetCursor(uint8_t row, uint8_t column);

@@ -114,6 +114,7 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
   result.cursor_shape = pc.cursor_shape;
   result.border = pc.border;
   result.mode_control = pc.mode_control;
+  result.blink = pc.blink;
   result.stdout_bytes = pc.stdout_bytes;
   result.printer = pc.printer;
   result.files = ReadFiles(directory);

@@ -55,6 +55,7 @@ struct Result {
   uint16_t cursor_shape = 0;
   uint8_t border = 0;
   int mode_control = -1;
+  int blink = -1;
   std::string stdout_bytes;
   std::string printer;
   // Regular files left in the directory and below it, by their relative paths.

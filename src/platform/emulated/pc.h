@@ -65,6 +65,7 @@ class Pc {
   uint16_t cursor_shape = 0x0607;
   uint8_t border = 0;
   int mode_control = -1;      // last byte written to port 3D8h, -1 if none
+  int blink = -1;             // last state set with INT 10h AX=1003h, -1 if none
   uint8_t command_tail[128];  // PSP offsets 80h-FFh
   std::string stdout_bytes;
   std::string printer;
