@@ -31,10 +31,13 @@ long WriteToFd(int fd, const uint8_t* bytes, uint32_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The document travels inside this very executable.
+  // The document travels inside this very executable. A viewer whose file
+  // has no name on disk (run from memory, as vadazud-gen --preview does)
+  // still opens itself through /proc/self/exe.
   char self[4096];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  const std::string path = length > 0 ? std::string(self, static_cast<size_t>(length)) : argv[0];
+  std::string path = length > 0 ? std::string(self, static_cast<size_t>(length)) : argv[0];
+  if (access(path.c_str(), F_OK) != 0) path = "/proc/self/exe";
   std::string error;
   if (!native::LoadImage(path, &error)) {
     fprintf(stderr, "vadazud: %s\n", error.c_str());
