@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Checks the built core library: it may call only the platform services and
-# the memory helpers a compiler emits, and it may hold no static constructor.
+# the helpers a compiler emits (the memory routines, and the stack
+# protector's, which a distribution's hardened flags add), and it may hold no
+# static constructor.
 set -euo pipefail
 library=$1
-allowed='^(Dos(PutChar|GetKey|GetKeyBreak|Create|Close|Write|Exit|DeviceInfo)|CommandTail|Bios(CursorShape|SetCursor|GetCursor|ClearWindow|PutCharAttr|PutChar|Border|EgaInfo|Equipment|VideoMode|Blink)|VideoMemory(Write|Read|WriteText|FillCells)|RetraceStatus|ModeControl|memcpy|memset|memmove|memcmp)$'
+allowed='^(Dos(PutChar|GetKey|GetKeyBreak|Create|Close|Write|Exit|DeviceInfo)|CommandTail|Bios(CursorShape|SetCursor|GetCursor|ClearWindow|PutCharAttr|PutChar|Border|EgaInfo|Equipment|VideoMode|Blink)|VideoMemory(Write|Read|WriteText|FillCells)|RetraceStatus|ModeControl|memcpy|memset|memmove|memcmp|__stack_chk_fail|__stack_chk_guard)$'
 status=0
 symbols() { nm "$@" -C --format=just-symbols "$library" | sed 's/(.*//' | sort -u; }
 # What one object of the library leaves open and none of the others defines.

@@ -17,7 +17,7 @@ targets=("$@")
 ((${#targets[@]})) || targets=(keys generator image_block)
 jobs=${JOBS:-$(nproc)}
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVADAZUD_FUZZ=ON
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVADAZUD_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-fuzz -j"$jobs" --target "${targets[@]/%/_fuzzer}"
 
 # The generator fuzzer writes an image each run: memory is faster than disk.

@@ -455,7 +455,7 @@ TEST_F(GeneratorTest, WrapFoldsLongLinesAtTheLastBlank) {
 }
 
 TEST_F(GeneratorTest, WrapExpandsTabsBeforeFolding) {
-  const std::string line = "\t" + Repeat("tab\t", 30);
+  const std::string line = Repeat("\ttab", 30) + "\t";  // a tab before each word and after the last
   const Image image = Convert(line, {"--wrap"});
   std::string expanded = std::string(8, ' ') + Repeat("tab     ", 30);
   ExpectFolded(expanded, image.records, 8);

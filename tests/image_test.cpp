@@ -37,12 +37,11 @@ TEST(LocateLineTest, StepsOverEmptyAndLongestRecords) {
 std::vector<uint8_t> Image(uint16_t line_count, const std::vector<uint8_t>& records,
                            uint32_t declared_extra = 0) {
   std::vector<uint8_t> file(100, 0x90);
-  std::vector<uint8_t> block = {static_cast<uint8_t>(line_count),
-                                static_cast<uint8_t>(line_count >> 8), 0x1F, 0xF1};
-  std::string name = "guide.doc";
-  name.resize(24, '\0');
-  block.insert(block.end(), name.begin(), name.end());
-  block.insert(block.end(), records.begin(), records.end());
+  std::string block = {static_cast<char>(line_count), static_cast<char>(line_count >> 8), 0x1F,
+                       static_cast<char>(0xF1)};
+  block += "guide.doc";
+  block.resize(kBlockFieldBytes, '\0');
+  block.append(records.begin(), records.end());
   file.insert(file.end(), block.begin(), block.end());
   file.insert(file.end(), kTrailerMagic, kTrailerMagic + kTrailerMagicBytes);
   const uint32_t length = static_cast<uint32_t>(block.size()) + declared_extra;
