@@ -23,6 +23,7 @@
 #include "image/image.h"
 #include "image/image_block.h"
 #include "options.h"
+#include "platform/native/document_section.h"
 #include "records.h"
 
 int GeneratorMain(int argc, char** argv);
@@ -146,8 +147,19 @@ bool SaysItsWay(const std::string& err) {
 
 void CheckNativeImage(const std::string& image, const std::string& text,
                       const std::vector<std::string>& args) {
+  // The viewer as it is but for its document section's header, which points
+  // at everything behind it.
   const std::string_view viewer = gen::EmbeddedViewer();
-  Require(image.compare(0, viewer.size(), viewer) == 0, "image does not start with the viewer");
+  native::DocumentSection section;
+  Require(native::FindDocumentSection(native::MemoryReader(image), image.size(), &section) ==
+                  native::SectionLookup::kFound &&
+              section.offset == viewer.size() && section.size == image.size() - viewer.size(),
+          "document section does not hold what follows the viewer");
+  std::string expected(viewer);
+  expected.replace(section.header_at, sizeof(native::SectionHeader), image, section.header_at,
+                   sizeof(native::SectionHeader));
+  Require(image.compare(0, viewer.size(), expected) == 0,
+          "image changed the viewer beyond its document section's header");
   ImageBlock block;
   Require(FindImageBlock(reinterpret_cast<const uint8_t*>(image.data()),
                          static_cast<uint32_t>(image.size()), &block) == BlockCheck::kValid,

@@ -1,6 +1,7 @@
-// Any bytes as the block at the end of a viewer's own file. The loader either
-// refuses it with the message the viewer prints before it exits with 1, or
-// installs a document that the viewer then pages, searches and prints.
+// Any bytes as the document section's contents of a viewer's own file. The
+// loader either refuses them with the message the viewer prints before it
+// exits with 1, or installs a document that the viewer then pages, searches
+// and prints.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -12,6 +13,8 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "gen/embedded_viewer.h"
+#include "gen/section_pointer.h"
 #include "image/image.h"
 #include "image/image_block.h"
 #include "platform/emulated/run.h"
@@ -24,9 +27,6 @@ void Require(bool holds, const char* what) {
   fprintf(stderr, "image_block_fuzzer: %s\n", what);
   abort();
 }
-
-// What stands in front of the block in a real image.
-constexpr char kViewerStandIn[] = "stand-in for the bare viewer";
 
 // The image file, removed at the end of the run. Never destroyed, so that it
 // outlives the removal.
@@ -52,9 +52,12 @@ const std::string kKeys = std::string("\0Q\0Q\0O\0I\0G", 10) + "Fzzqx\r" + "R" +
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = ImagePath();
   {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(kViewerStandIn, sizeof kViewerStandIn - 1);
-    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    // The stand-in for the viewer, with the section pointed at the bytes.
+    std::string image(gen::EmbeddedViewer());
+    const size_t at = image.size();
+    image.append(reinterpret_cast<const char*>(data), size);
+    gen::PointDocumentSection(&image, at, size);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << image;
   }
   ResetViewerState();
   std::string error;

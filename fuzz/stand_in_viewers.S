@@ -1,10 +1,13 @@
-// What the generator fuzzer's images carry in place of the bare viewers: a
-// few bytes each, so that every run writes a small file. The DOS one has the
-// near jump and the room for the header that the generator fills in.
+// What the fuzzers' images carry in place of the bare viewers: a few hundred
+// bytes each, so that every run writes a small file. The native one is an
+// ELF object with an empty document section, as the bare viewer has; the DOS
+// one has the near jump and the room for the header that the generator
+// fills in.
         .section .rodata
+        .balign 16
         .globl  kEmbeddedViewer
 kEmbeddedViewer:
-        .ascii  "stand-in for the bare viewer"
+        .incbin VADAZUD_STAND_IN_VIEWER_FILE
         .globl  kEmbeddedViewerEnd
 kEmbeddedViewerEnd:
 

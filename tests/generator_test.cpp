@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "image/image_block.h"
+#include "platform/native/document_section.h"
 #include "support/process.h"
 #include "support/virtual_terminal.h"
 
@@ -494,11 +495,26 @@ TEST_F(GeneratorTest, FillsTheHeaderFieldsFromTheOptions) {
 TEST_F(GeneratorTest, WritesACopyOfTheViewerThatShowsTheDocument) {
   Convert("hello there\n\tsecond\n");
   const std::string image = ReadBytes(Path("out"));
-  // The viewer the generator carries: the bare viewer without its debugging sections.
+  // The viewer the generator carries: the bare viewer without its debugging
+  // sections, its document section pointed at the block and trailer behind it.
   const std::string viewer = ReadBytes(process::Built("tools/embedded-viewer.bin"));
   ASSERT_FALSE(viewer.empty());
-  EXPECT_TRUE(image.compare(0, viewer.size(), viewer) == 0);
   EXPECT_EQ(image.size(), viewer.size() + kBlockFieldBytes + (1 + 11) + (1 + 14) + kTrailerBytes);
+  native::DocumentSection section;
+  ASSERT_EQ(native::FindDocumentSection(native::MemoryReader(image), image.size(), &section),
+            native::SectionLookup::kFound);
+  EXPECT_EQ(section.offset, viewer.size());
+  EXPECT_EQ(section.size, image.size() - viewer.size());
+  // Of the section's header only the offset and size changed, and nothing else.
+  native::SectionHeader bare, pointed;
+  memcpy(&bare, viewer.data() + section.header_at, sizeof bare);
+  memcpy(&pointed, image.data() + section.header_at, sizeof pointed);
+  pointed.sh_offset = bare.sh_offset;
+  pointed.sh_size = bare.sh_size;
+  EXPECT_EQ(memcmp(&bare, &pointed, sizeof bare), 0);
+  std::string restored = image.substr(0, viewer.size());
+  restored.replace(section.header_at, sizeof bare, viewer, section.header_at, sizeof bare);
+  EXPECT_TRUE(restored == viewer);
 
   const process::Finished run = process::Run({Path("out"), "/s"});
   EXPECT_EQ(run.status, 0) << run.err;

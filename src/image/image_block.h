@@ -1,5 +1,7 @@
 // The image block of a native image: the generator appends it, with a
-// trailer, behind a copy of the viewer; the viewer finds it in its own file.
+// trailer, behind a copy of the viewer; the viewer finds it in its own file
+// through its document section (platform/native/document_section.h), whose
+// contents are the block and the trailer.
 //
 //   fields   28 bytes  LineCount (16-bit little-endian), ColourTextAttr,
 //                      HighlightAttr, CloneName (24 bytes, ASCIIZ)

@@ -2,6 +2,7 @@
 
 #include "image/image.h"
 #include "image/image_block.h"
+#include "section_pointer.h"
 
 namespace gen {
 
@@ -33,9 +34,11 @@ std::string MakeNativeImage(std::string_view viewer, const Document& document) {
   }
 
   std::string image(viewer);
+  const size_t block_at = image.size();
   image += block;
   image.append(kTrailerMagic, kTrailerMagicBytes);
   AppendLe32(&image, static_cast<uint32_t>(block.size()));
+  PointDocumentSection(&image, block_at, image.size() - block_at);
   return image;
 }
 

@@ -1,5 +1,6 @@
 // The native image: a copy of the bare viewer with the document's block and
-// a trailer behind it, laid out as image/image_block.h gives it.
+// a trailer behind it, laid out as image/image_block.h gives it, and the
+// viewer's document section pointed at them.
 #ifndef VADAZUD_TOOLS_GEN_NATIVE_IMAGE_H
 #define VADAZUD_TOOLS_GEN_NATIVE_IMAGE_H
 

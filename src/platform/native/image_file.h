@@ -1,4 +1,4 @@
-// Reading the document a native image carries behind the viewer.
+// Reading the document a native image carries in its document section.
 #ifndef VADAZUD_PLATFORM_NATIVE_IMAGE_FILE_H
 #define VADAZUD_PLATFORM_NATIVE_IMAGE_FILE_H
 

@@ -1,0 +1,160 @@
+// The document section of a generated viewer: every strip a packager or a
+// user runs leaves a viewer that shows the same pages, and section headers
+// that mislead are refused with one line.
+#include "platform/native/document_section.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class DocumentSectionTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = testing::TempDir() + "/document-section-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    manual_ = ReadBytes(process::Built("vadazud"));
+    ASSERT_FALSE(manual_.empty());
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+  // Writes `bytes` as an executable named `name`.
+  std::string WriteViewer(const std::string& name, const std::string& bytes) const {
+    const std::string path = Path(name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+  }
+
+  // The pages the viewer sends through standard output when no key comes.
+  static process::Finished Pages(const std::string& viewer) { return process::Run({viewer, "/s"}); }
+
+  fs::path folder_;
+  std::string manual_;  // the built-in manual's viewer, as vadazud-gen wrote it
+};
+
+TEST_F(DocumentSectionTest, EveryStripLeavesAWorkingViewer) {
+  const process::Finished original = Pages(process::Built("vadazud"));
+  ASSERT_EQ(original.status, 0) << original.err;
+  ASSERT_NE(original.out.find("\r\n"), std::string::npos);
+
+  // FILE stands for the viewer, DEBUG for a file of its debugging sections.
+  const struct {
+    const char* name;
+    std::vector<std::vector<std::string>> commands;
+  } cases[] = {
+      {"strip", {{VADAZUD_STRIP, "FILE"}}},
+      {"strip --strip-all", {{VADAZUD_STRIP, "--strip-all", "FILE"}}},
+      {"strip --strip-unneeded", {{VADAZUD_STRIP, "--strip-unneeded", "FILE"}}},
+      {"objcopy --strip-debug", {{VADAZUD_OBJCOPY, "--strip-debug", "FILE"}}},
+      // dh_strip on an executable, with the debugging symbols kept apart as
+      // for a -dbgsym package; and on what it takes for a shared object.
+      {"dh_strip",
+       {{VADAZUD_OBJCOPY, "--only-keep-debug", "--compress-debug-sections", "FILE", "DEBUG"},
+        {VADAZUD_STRIP, "--remove-section=.comment", "--remove-section=.note", "FILE"},
+        {VADAZUD_OBJCOPY, "--add-gnu-debuglink", "DEBUG", "FILE"}}},
+      {"dh_strip, shared object",
+       {{VADAZUD_STRIP, "--remove-section=.comment", "--remove-section=.note", "--strip-unneeded",
+         "FILE"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string viewer = WriteViewer("viewer", manual_);
+    for (std::vector<std::string> command : c.commands) {
+      for (std::string& word : command) {
+        if (word == "FILE") word = viewer;
+        if (word == "DEBUG") word = Path("viewer.debug");
+      }
+      const process::Finished run = process::Run(command);
+      ASSERT_EQ(run.status, 0) << command[0] << ": " << run.err;
+    }
+    EXPECT_NE(ReadBytes(viewer), manual_);  // the tool did rewrite the file
+    const process::Finished stripped = Pages(viewer);
+    EXPECT_EQ(stripped.status, 0);
+    EXPECT_EQ(stripped.err, "");
+    EXPECT_TRUE(stripped.out == original.out);
+  }
+}
+
+TEST_F(DocumentSectionTest, MisleadingSectionHeadersAreRefused) {
+  native::DocumentSection section;
+  ASSERT_EQ(native::FindDocumentSection(native::MemoryReader(manual_), manual_.size(), &section),
+            native::SectionLookup::kFound);
+  using Elf = native::ElfHeader;
+  using Section = native::SectionHeader;
+  const uint64_t file_size = manual_.size();
+  const std::string damaged = "is damaged", missing = "carries no document";
+  const struct {
+    const char* name;
+    std::function<void(std::string* bytes, Elf* elf, Section* document)> change;
+    const std::string& says;
+  } cases[] = {
+      {"contents past the end of the file",
+       [&](std::string*, Elf*, Section* s) { s->sh_offset = file_size; }, damaged},
+      {"contents larger than the file",
+       [&](std::string*, Elf*, Section* s) { s->sh_size = file_size; }, damaged},
+      {"contents that stop short of the trailer",
+       [](std::string*, Elf*, Section* s) { s->sh_size -= 1; }, damaged},
+      {"contents that start inside the block",
+       [](std::string*, Elf*, Section* s) {
+         s->sh_offset += 1;
+         s->sh_size -= 1;
+       },
+       damaged},
+      {"contents loaded into memory",
+       [](std::string*, Elf*, Section* s) { s->sh_flags |= SHF_ALLOC; }, damaged},
+      {"no contents in the file", [](std::string*, Elf*, Section* s) { s->sh_type = SHT_NOBITS; },
+       damaged},
+      {"an empty section", [](std::string*, Elf*, Section* s) { s->sh_size = 0; }, missing},
+      {"section headers past the end of the file",
+       [&](std::string*, Elf* e, Section*) { e->e_shoff = file_size; }, damaged},
+      {"section headers of the wrong size",
+       [](std::string*, Elf* e, Section*) { --e->e_shentsize; }, damaged},
+      {"names in a section that is not there",
+       [](std::string*, Elf* e, Section*) { e->e_shstrndx = e->e_shnum; }, damaged},
+      {"no section headers", [](std::string*, Elf* e, Section*) { e->e_shnum = 0; }, missing},
+      {"the section under another name",
+       [](std::string* bytes, Elf* e, Section* s) {
+         Section names;
+         memcpy(&names, bytes->data() + e->e_shoff + e->e_shstrndx * sizeof names, sizeof names);
+         (*bytes)[names.sh_offset + s->sh_name + 1] = 'X';
+       },
+       missing},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = manual_;
+    Elf elf;
+    Section document;
+    memcpy(&elf, bytes.data(), sizeof elf);
+    memcpy(&document, bytes.data() + section.header_at, sizeof document);
+    c.change(&bytes, &elf, &document);
+    memcpy(bytes.data(), &elf, sizeof elf);
+    memcpy(bytes.data() + section.header_at, &document, sizeof document);
+    const process::Finished run = Pages(WriteViewer("viewer", bytes));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
