@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 
+#include "gen/native_image.h"
 #include "support/process.h"
 
 namespace {
@@ -29,8 +30,15 @@ class DocumentSectionTest : public testing::Test {
     std::string pattern = testing::TempDir() + "/document-section-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
-    manual_ = ReadBytes(process::Built("vadazud"));
-    ASSERT_FALSE(manual_.empty());
+    // The bare viewer as linked, symbols and all (debugging information too,
+    // in a build that has it), with a document of two pages: something for
+    // every tool to strip.
+    const std::string viewer = ReadBytes(process::Built("vadazud-viewer"));
+    ASSERT_FALSE(viewer.empty());
+    gen::Document document;
+    for (int line = 1; line <= 48; ++line)
+      document.Records.push_back("line " + std::to_string(line));
+    image_ = gen::MakeNativeImage(viewer, document);
   }
   void TearDown() override { fs::remove_all(folder_); }
 
@@ -48,13 +56,13 @@ class DocumentSectionTest : public testing::Test {
   static process::Finished Pages(const std::string& viewer) { return process::Run({viewer, "/s"}); }
 
   fs::path folder_;
-  std::string manual_;  // the built-in manual's viewer, as vadazud-gen wrote it
+  std::string image_;  // a viewer with its document, as vadazud-gen writes one
 };
 
 TEST_F(DocumentSectionTest, EveryStripLeavesAWorkingViewer) {
-  const process::Finished original = Pages(process::Built("vadazud"));
+  const process::Finished original = Pages(WriteViewer("original", image_));
   ASSERT_EQ(original.status, 0) << original.err;
-  ASSERT_NE(original.out.find("\r\n"), std::string::npos);
+  ASSERT_EQ(original.out.substr(0, 14), "line 1\r\nline 2");
 
   // FILE stands for the viewer, DEBUG for a file of its debugging sections.
   const struct {
@@ -77,7 +85,7 @@ TEST_F(DocumentSectionTest, EveryStripLeavesAWorkingViewer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string viewer = WriteViewer("viewer", manual_);
+    const std::string viewer = WriteViewer("viewer", image_);
     for (std::vector<std::string> command : c.commands) {
       for (std::string& word : command) {
         if (word == "FILE") word = viewer;
@@ -86,7 +94,7 @@ TEST_F(DocumentSectionTest, EveryStripLeavesAWorkingViewer) {
       const process::Finished run = process::Run(command);
       ASSERT_EQ(run.status, 0) << command[0] << ": " << run.err;
     }
-    EXPECT_NE(ReadBytes(viewer), manual_);  // the tool did rewrite the file
+    EXPECT_NE(ReadBytes(viewer), image_);  // the tool did rewrite the file
     const process::Finished stripped = Pages(viewer);
     EXPECT_EQ(stripped.status, 0);
     EXPECT_EQ(stripped.err, "");
@@ -96,11 +104,11 @@ TEST_F(DocumentSectionTest, EveryStripLeavesAWorkingViewer) {
 
 TEST_F(DocumentSectionTest, MisleadingSectionHeadersAreRefused) {
   native::DocumentSection section;
-  ASSERT_EQ(native::FindDocumentSection(native::MemoryReader(manual_), manual_.size(), &section),
+  ASSERT_EQ(native::FindDocumentSection(native::MemoryReader(image_), image_.size(), &section),
             native::SectionLookup::kFound);
   using Elf = native::ElfHeader;
   using Section = native::SectionHeader;
-  const uint64_t file_size = manual_.size();
+  const uint64_t file_size = image_.size();
   const std::string damaged = "is damaged", missing = "carries no document";
   const struct {
     const char* name;
@@ -141,7 +149,7 @@ TEST_F(DocumentSectionTest, MisleadingSectionHeadersAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string bytes = manual_;
+    std::string bytes = image_;
     Elf elf;
     Section document;
     memcpy(&elf, bytes.data(), sizeof elf);
