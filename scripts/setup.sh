@@ -5,6 +5,8 @@ set -euo pipefail
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format
           libncurses-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less
           pkg-config
+          # scripts/package-test.sh: the Debian package, lintian, the man pages' check
+          debhelper lintian man-db groff
           # scripts/dos-screenshot.sh
           xvfb xdotool imagemagick)
 missing=()

@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# What a packager and a distribution do with the sources, tried for real:
+#   - a Release build with Debian's own flags (dpkg-buildflags, every
+#     hardening feature), warnings as errors, and the whole test suite in it;
+#   - the programs built with nothing but the compilers, CMake, pkg-config,
+#     ncursesw and zlib: every other dependency hidden from CMake;
+#   - the test suite built without Unicorn and DOSBox;
+#   - the Debian package built from a copy of the sources with nocheck,
+#     checked by lintian, extracted and run: the manual headless, and
+#     vadazud-gen on a text;
+#   - the version the same in CMake, the programs and debian/changelog.
+# Build folders: build-release, build-minimal, build-partial.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${JOBS:-$(nproc)}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "package-test: $*" >&2
+  exit 1
+}
+# Runs a command with its output in $work/NAME.log, shown only if it fails.
+quietly() {
+  local log=$work/$1.log
+  shift
+  "$@" >"$log" 2>&1 || {
+    tail -60 "$log"
+    fail "failed: $*"
+  }
+}
+run_tests() {
+  quietly "$1-tests" ctest --test-dir "$1" --output-on-failure -j"$jobs"
+  grep 'tests passed' "$work/$1-tests.log"
+}
+# Each "Left out" line a configure said, sorted.
+left_out() { grep -o 'Left out: [^,]*' "$work/$1.log" | sort; }
+
+echo "== Release with dpkg-buildflags"
+(
+  eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
+  export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
+  CC=gcc CXX=g++ quietly release-configure cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+)
+quietly release-build cmake --build build-release -j"$jobs"
+run_tests build-release
+
+echo "== Only the programs' dependencies"
+# pkg-config knows ncursesw alone (libvterm and Unicorn are looked for that
+# way); CMake is told to find neither GoogleTest, Google Benchmark nor DOSBox.
+mkdir "$work/pkgconfig"
+cp "$(pkg-config --variable=pcfiledir ncursesw)/ncursesw.pc" "$work/pkgconfig/"
+rm -rf build-minimal
+PKG_CONFIG_LIBDIR=$work/pkgconfig PKG_CONFIG_PATH='' quietly minimal cmake -S . -B build-minimal \
+  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_DOSBox=ON
+[ "$(left_out minimal)" = $'Left out: the benchmarks\nLeft out: the tests' ] ||
+  fail "the minimal configure does not leave out the tests and the benchmarks, once each"
+quietly minimal-build cmake --build build-minimal -j"$jobs"
+[ ! -e build-minimal/tests ] || fail "the minimal build has tests"
+setsid -w build-minimal/vadazud /s </dev/null | grep -aq "User manual of the vadazud viewer" ||
+  fail "the minimal build's manual does not show its first page"
+
+echo "== The tests without Unicorn and DOSBox"
+# pkg-config knows libvterm now too, but not Unicorn.
+cp "$(pkg-config --variable=pcfiledir vterm)/vterm.pc" "$work/pkgconfig/"
+rm -rf build-partial
+PKG_CONFIG_LIBDIR=$work/pkgconfig PKG_CONFIG_PATH='' quietly partial cmake -S . -B build-partial \
+  -DCMAKE_DISABLE_FIND_PACKAGE_DOSBox=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+[ "$(left_out partial)" = "Left out: the DOS program's tests in DOSBox
+Left out: the DOS program's tests under Unicorn
+Left out: the benchmarks" ] || fail "the partial configure does not leave out each part once"
+quietly partial-build cmake --build build-partial -j"$jobs"
+run_tests build-partial
+
+echo "== The Debian package"
+version=$(build-release/vadazud-gen --version | sed 's/^vadazud-gen //')
+[ "$(dpkg-parsechangelog -S Version)" = "$version" ] ||
+  fail "debian/changelog gives $(dpkg-parsechangelog -S Version), CMake's project() $version"
+# From a copy of the sources, as a fresh clone has them: the build leaves its
+# files beside the sources and the package one folder up.
+mkdir "$work/source"
+git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$work/source"
+(cd "$work/source" &&
+  DEB_BUILD_OPTIONS="nocheck parallel=$jobs" quietly package dpkg-buildpackage -us -uc -b)
+deb=$(ls "$work"/vadazud_"$version"_*.deb)
+# Every tag lintian gives is shown; an error or a warning fails.
+lintian --fail-on error,warning --info "$work"/vadazud_"$version"_*.changes >"$work/lintian.log" 2>&1 ||
+  lintian_failed=1
+grep -v '^running with root privileges' "$work/lintian.log" || true
+[ -z "${lintian_failed:-}" ] || fail "lintian reports errors or warnings"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package is not version $version"
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for file in usr/bin/vadazud usr/bin/vadazud-gen usr/share/man/man1/vadazud.1.gz \
+  usr/share/man/man1/vadazud-gen.1.gz usr/share/doc/vadazud/copyright \
+  usr/share/doc/vadazud/guide.txt.gz usr/share/doc/vadazud/README.md.gz; do
+  [ -e "$root/$file" ] || fail "the package lacks /$file"
+done
+scripts/check-man.sh "$root"/usr/share/man/man1/*.1.gz
+# The manual, stripped by dh_strip, shows the pages the build's own does;
+# headless, with no terminal anywhere.
+setsid -w "$root/usr/bin/vadazud" /s </dev/null >"$work/pages"
+setsid -w build-release/vadazud /s </dev/null >"$work/built-pages"
+cmp -s "$work/pages" "$work/built-pages" || fail "the packaged manual shows other pages"
+setsid -w "$root/usr/bin/vadazud" /x </dev/null | grep -aq "vadazud-gen $version " ||
+  fail "the packaged viewer does not give version $version"
+[ "$("$root/usr/bin/vadazud-gen" --version)" = "vadazud-gen $version" ] ||
+  fail "the packaged vadazud-gen does not give version $version"
+printf 'A note made by the packaged vadazud-gen.\nSecond line.\n' >"$work/note.txt"
+"$root/usr/bin/vadazud-gen" "$work/note.txt" "$work/note"
+setsid -w "$work/note" /s </dev/null | grep -aq "A note made by the packaged vadazud-gen." ||
+  fail "the viewer made by the packaged vadazud-gen does not show its text"
+echo "package-test: $(basename "$deb") built, lintian clean, extracted and run"
