@@ -676,7 +676,12 @@ TEST_F(GeneratorTest, RefusesEndlessInputEarlyInLittleMemory) {
     const LimitedRun run = RunLimited(argv, folder_, RLIMIT_CORE, 0);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
-    EXPECT_LT(run.max_rss_kb, 100 * 1024);
+    // A forked child's peak counts the pages it shares with this process
+    // until it runs the program (the sanitizers' shadow memory, for one):
+    // the bound is on what comes on top.
+    rusage self;
+    getrusage(RUSAGE_SELF, &self);
+    EXPECT_LT(run.max_rss_kb, self.ru_maxrss + 100 * 1024);
     EXPECT_TRUE(Files().empty());
   }
 }
