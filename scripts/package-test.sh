@@ -32,8 +32,19 @@ run_tests() {
   quietly "$1-tests" ctest --test-dir "$1" --output-on-failure -j"$jobs"
   grep 'tests passed' "$work/$1-tests.log"
 }
-# Each "Left out" line a configure said, sorted.
-left_out() { grep -o 'Left out: [^,]*' "$work/$1.log" | sort; }
+# Configures and builds build-NAME with pkg-config knowing only the files in
+# $work/pkgconfig and CMake's further options, and checks that CMake left out
+# the parts given (one a line, in C order), each once.
+build_without() {
+  local name=$1 expected=$2
+  shift 2
+  rm -rf "build-$name"
+  PKG_CONFIG_LIBDIR=$work/pkgconfig PKG_CONFIG_PATH='' quietly "$name" \
+    cmake -S . -B "build-$name" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
+  [ "$(grep -o 'Left out: [^,]*' "$work/$name.log" | LC_ALL=C sort)" = "$expected" ] ||
+    fail "build-$name does not leave out what is missing, each once: $(grep 'Left out' "$work/$name.log")"
+  quietly "$name-build" cmake --build "build-$name" -j"$jobs"
+}
 
 echo "== Release with dpkg-buildflags"
 (
@@ -50,13 +61,9 @@ echo "== Only the programs' dependencies"
 # way); CMake is told to find neither GoogleTest, Google Benchmark nor DOSBox.
 mkdir "$work/pkgconfig"
 cp "$(pkg-config --variable=pcfiledir ncursesw)/ncursesw.pc" "$work/pkgconfig/"
-rm -rf build-minimal
-PKG_CONFIG_LIBDIR=$work/pkgconfig PKG_CONFIG_PATH='' quietly minimal cmake -S . -B build-minimal \
+build_without minimal $'Left out: the benchmarks\nLeft out: the tests' \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
   -DCMAKE_DISABLE_FIND_PACKAGE_DOSBox=ON
-[ "$(left_out minimal)" = $'Left out: the benchmarks\nLeft out: the tests' ] ||
-  fail "the minimal configure does not leave out the tests and the benchmarks, once each"
-quietly minimal-build cmake --build build-minimal -j"$jobs"
 [ ! -e build-minimal/tests ] || fail "the minimal build has tests"
 setsid -w build-minimal/vadazud /s </dev/null | grep -aq "User manual of the vadazud viewer" ||
   fail "the minimal build's manual does not show its first page"
@@ -64,14 +71,10 @@ setsid -w build-minimal/vadazud /s </dev/null | grep -aq "User manual of the vad
 echo "== The tests without Unicorn and DOSBox"
 # pkg-config knows libvterm now too, but not Unicorn.
 cp "$(pkg-config --variable=pcfiledir vterm)/vterm.pc" "$work/pkgconfig/"
-rm -rf build-partial
-PKG_CONFIG_LIBDIR=$work/pkgconfig PKG_CONFIG_PATH='' quietly partial cmake -S . -B build-partial \
-  -DCMAKE_DISABLE_FIND_PACKAGE_DOSBox=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
-  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-[ "$(left_out partial)" = "Left out: the DOS program's tests in DOSBox
+build_without partial "Left out: the DOS program's tests in DOSBox
 Left out: the DOS program's tests under Unicorn
-Left out: the benchmarks" ] || fail "the partial configure does not leave out each part once"
-quietly partial-build cmake --build build-partial -j"$jobs"
+Left out: the benchmarks" -DCMAKE_DISABLE_FIND_PACKAGE_DOSBox=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
 run_tests build-partial
 
 echo "== The Debian package"
