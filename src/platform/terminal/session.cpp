@@ -138,7 +138,9 @@ void LearnTerminalType() {
   int error;
   if (setupterm(type, session.fd, &error) != OK) {
     session.unusable = error == 1 ? named + " cannot place the cursor, which the viewer needs"
-                                  : named + " is unknown (no terminfo entry)" + needed;
+                                  : named +
+                                        " is unknown (no terminfo entry); the viewer needs one "
+                                        "that can place the cursor";
     return;
   }
   session.can_draw = !Capability("cup").empty();
