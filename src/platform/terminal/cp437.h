@@ -16,7 +16,7 @@ extern const char32_t kCp437[256];
 // A plain ASCII character standing in for every glyph, where neither the
 // locale nor the terminal's line-drawing set has it: the letter without its
 // accent, the nearest sign, "+", "-", "|" and "=" for the lines.
-extern const char kAsciiStandIn[256];
+extern const char kAsciiStandIn[257];  // and a NUL
 
 // The letter of the glyph in the VT100 line-drawing set (terminfo's acsc
 // letters: "q" a horizontal line, "l" an upper left corner, ...): the
