@@ -38,7 +38,8 @@ constexpr char kCtrlZ[] = "\x1a";
 constexpr char kEsc[] = "\x1b";
 // xterm sends Alt+key as ESC and the key (metaSendsEscape, DECSET 1036)
 // while the viewer runs; the setting is saved first and restored after.
-constexpr char kAskAltAsEscape[] = "\033[?1036s\033[?1036h";
+constexpr char kSaveAltSetting[] = "\033[?1036s";
+constexpr char kAltAsEscape[] = "\033[?1036h";
 constexpr char kRestoreAltSetting[] = "\033[?1036r";
 
 enum class Mode {
@@ -198,8 +199,10 @@ void ApplyKeyModes() {
   tcsetattr(session.fd, TCSADRAIN, &raw);
 }
 
-void AskAltAsEscape() {
-  if (session.alt_as_escape) WriteAll(session.fd, kAskAltAsEscape);
+// `save`: the terminal keeps its own setting first, for RestoreAltSetting.
+void AskAltAsEscape(bool save) {
+  if (session.alt_as_escape)
+    WriteAll(session.fd, std::string(save ? kSaveAltSetting : "") + kAltAsEscape);
 }
 
 void RestoreAltSetting() {
@@ -280,7 +283,7 @@ void Suspend(const emu::Pc& pc) {
   RestoreAltSetting();
   StopNow();
   TakeContinued();
-  AskAltAsEscape();
+  AskAltAsEscape(true);
   if (session.mode == Mode::kFullScreen)
     Repaint(pc);
   else
@@ -291,7 +294,8 @@ void Suspend(const emu::Pc& pc) {
 void HandleSignals(const emu::Pc& pc) {
   if (TakeStopRequest()) Suspend(pc);
   if (TakeContinued()) {
-    AskAltAsEscape();
+    // Stopped without a word (SIGSTOP): the setting was never put back.
+    AskAltAsEscape(false);
     if (session.mode == Mode::kFullScreen)
       Repaint(pc);
     else
@@ -391,7 +395,7 @@ void Open() {
   session.shows_stdout = IsTheTerminal(STDOUT_FILENO);
   InstallSignalHandlers(session.fd, session.modes);
   session.alt_as_escape = session.keys_from_terminal && session.can_draw && IsXterm();
-  AskAltAsEscape();
+  AskAltAsEscape(true);
   SetLeaveBytes("");
 }
 
