@@ -29,25 +29,23 @@ bool FillClosedStandardDescriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     // The lowest free descriptor: this one, as those below are open.
-    if (open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY) != fd) abort();
+    open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
     if (fd == STDOUT_FILENO) stdout_closed = true;
   }
   return stdout_closed;
 }
 
-// Writes all of `bytes` to `fd`; false, with errno set, when it fails.
-bool WriteAll(int fd, const uint8_t* bytes, uint32_t count) {
+// Writes all of `bytes` to `fd`: 0, or the error that stopped it.
+int WriteAll(int fd, const uint8_t* bytes, uint32_t count) {
   uint32_t done = 0;
   while (done < count) {
     const ssize_t n = write(fd, bytes + done, count - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = EIO;
-      return false;
-    }
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     done += static_cast<uint32_t>(n);
   }
-  return true;
+  return 0;
 }
 
 }  // namespace
@@ -76,9 +74,10 @@ int main(int argc, char** argv) {
   pc.stdout_redirected = !terminal::ShowsStandardOutput();
   // A listing that cannot be written ends the viewer at once.
   pc.on_stdout = [&failure, stdout_closed](const uint8_t* bytes, uint32_t count) -> long {
-    if (stdout_closed) errno = EBADF;
-    if (stdout_closed || !WriteAll(STDOUT_FILENO, bytes, count)) {
-      failure = std::string("cannot write to standard output: ") + strerror(errno);
+    // A closed standard output only has /dev/null holding its place.
+    const int error = stdout_closed ? EBADF : WriteAll(STDOUT_FILENO, bytes, count);
+    if (error != 0) {
+      failure = std::string("cannot write to standard output: ") + strerror(error);
       emu::Stop();
     }
     return count;

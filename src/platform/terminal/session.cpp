@@ -306,23 +306,27 @@ void HandleSignals(const emu::Pc& pc) {
 
 // ---- Keys --------------------------------------------------------------------------
 
+// What ended a wait for input.
+enum class Woken { kInput, kSignal, kTimeout, kFailure };
+
 // Waits until `fd` has bytes or a signal is noted, or `timeout_ms` (-1: no
-// limit) has passed. False when the wait itself fails.
-bool WaitForInput(int fd, int timeout_ms, bool* readable) {
+// limit) has passed.
+Woken WaitForInput(int fd, int timeout_ms) {
   pollfd fds[2] = {{fd, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
   const int ready = poll(fds, 2, timeout_ms);
-  *readable = ready > 0 && fds[0].revents != 0;
-  return ready >= 0 || errno == EINTR;
+  if (ready < 0) return errno == EINTR ? Woken::kSignal : Woken::kFailure;
+  if (ready == 0) return Woken::kTimeout;
+  return fds[0].revents ? Woken::kInput : Woken::kSignal;
 }
 
 // Keys from a standard input that is no terminal: its bytes as they come.
 bool ReadKeyBytes(emu::Pc& pc) {
   char buffer[4096];
   for (;;) {
-    bool readable;
-    if (!WaitForInput(STDIN_FILENO, -1, &readable)) return false;
+    const Woken woken = WaitForInput(STDIN_FILENO, -1);
+    if (woken == Woken::kFailure) return false;
     HandleSignals(pc);
-    if (!readable) continue;
+    if (woken != Woken::kInput) continue;
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
       pc.PushKeys(std::string(buffer, static_cast<size_t>(n)));
@@ -350,14 +354,12 @@ bool Deliver(emu::Pc& pc, const std::string& key) {
 
 bool ReadTerminalKeys(emu::Pc& pc) {
   for (;;) {
-    const int timeout = session.keys.Pending() ? session.escape_delay_ms : -1;
-    bool readable;
-    if (!WaitForInput(session.fd, timeout, &readable)) return false;
+    const Woken woken =
+        WaitForInput(session.fd, session.keys.Pending() ? session.escape_delay_ms : -1);
+    if (woken == Woken::kFailure) return false;
     HandleSignals(pc);
-    if (!readable) {
-      if (timeout >= 0 && Deliver(pc, session.keys.Expire())) return true;
-      continue;
-    }
+    if (woken == Woken::kTimeout && Deliver(pc, session.keys.Expire())) return true;
+    if (woken != Woken::kInput) continue;
     uint8_t buffer[256];
     const ssize_t n = read(session.fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
