@@ -138,24 +138,20 @@ TEST_F(ViewerInTerminal, LargerTerminalKeepsItsOwnBackgroundOutsideTheScreen) {
       ASSERT_EQ(large.At(row, column).background, -1) << row << "," << column;
 }
 
-// Keys pressed while the terminal is too small wait unseen; ESC still acts.
+// Keys pressed while the terminal is too small are dropped unseen; ESC still
+// acts (had "f" opened the find prompt, ESC would only close it).
 TEST_F(ViewerInTerminal, SmallTerminalAsksForMoreRoomUntilResized) {
   vt::VirtualTerminal small(20, 70);
   small.Start({process::Built("vadazud")});
   ASSERT_TRUE(small.WaitForText("This one is 70x20")) << small.Text();
   EXPECT_NE(small.Text().find("needs a terminal of 80x25"), std::string::npos);
-  small.Type(kPgDn);
-  small.WaitForQuiet();
-  small.Type("f");
-  small.WaitForQuiet();
   small.Resize(25, 80);
   ASSERT_TRUE(small.WaitForText("↑↓  PgDn")) << small.Text();
   EXPECT_EQ(small.Row(0), ManualRow(0));
-  EXPECT_EQ(small.Text().find("Find:"), std::string::npos);
 
-  small.Resize(20, 70);
-  ASSERT_TRUE(small.WaitForText("This one is 70x20")) << small.Text();
-  small.Type("\033");
+  small.Resize(24, 80);
+  ASSERT_TRUE(small.WaitForText("This one is 80x24")) << small.Text();
+  small.Type(kPgDn + "f" + "\033");
   EXPECT_EQ(small.WaitForExit(), 0);
   vt::ExpectRestored(small);
 }
@@ -214,8 +210,8 @@ TEST_F(ViewerInTerminal, KeysMoveThroughTheDocument) {
   // F1 opens the help window, ESC closes it.
   Press(static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)));
   EXPECT_NE(terminal_.Text().find("HELP SCREEN"), std::string::npos);
-  Press(VTERM_KEY_ESCAPE);
-  EXPECT_EQ(terminal_.Row(0), first_page);
+  terminal_.Type("\033");
+  EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == first_page; }));
   Press(VTERM_KEY_ESCAPE);
   EXPECT_EQ(terminal_.WaitForExit(), 0);
   vt::ExpectRestored(terminal_);
@@ -233,8 +229,7 @@ TEST_F(ViewerInTerminal, AltKeysAsEscapeOrEightBitMeta) {
     terminal_.Type(alt_h);
     ASSERT_TRUE(terminal_.WaitForText("Printer ready? <y/n>: "));
     terminal_.Type("n");
-    terminal_.WaitForQuiet();
-    EXPECT_EQ(terminal_.Row(0), ManualRow(0));
+    EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(0); }));
   }
 }
 
@@ -354,8 +349,8 @@ TEST_F(ViewerInTerminal, SuspendGivesTheShellItsTerminal) {
   terminal_.Type("fg\r");
   ASSERT_TRUE(WaitForStartScreen()) << terminal_.Text();
   EXPECT_EQ(terminal_.Row(0), ManualRow(0));
-  Press(VTERM_KEY_PAGEDOWN);
-  EXPECT_EQ(terminal_.Row(0), ManualRow(24));
+  terminal_.Type(kPgDn);
+  EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(24); }));
   terminal_.Type("\033");
   ASSERT_TRUE(terminal_.WaitUntil([&] { return !terminal_.alternate_screen(); }));
   terminal_.Type("exit\r");
@@ -491,29 +486,33 @@ TEST_F(ViewerInTerminal, RedirectedKeysAndOutputAreTheSameWithoutATerminal) {
 
 // Standard output redirected, keys typed on the terminal: they work as
 // without redirection, and the listing is what the headless viewer writes
-// for the same keys (pages with /s, the help text in both).
+// for the same keys (pages with /s, the help text in both). Alt+] as 8-bit
+// meta closes the help window: unlike ESC it needs no escape delay, so that
+// the keys can follow at once.
 class RedirectedOutput : public ViewerInTerminal,
                          public testing::WithParamInterface<std::vector<std::string>> {};
 
 TEST_P(RedirectedOutput, TakesTheKeysFromTheTerminal) {
-  std::string dos_keys = scenario::key::kF1 + scenario::key::kEsc;
-  for (int page = 1; page < 14; ++page) dos_keys += scenario::key::kPgDn;
-  dos_keys += scenario::key::kEsc;
+  std::string dos_keys = scenario::key::kF1 + scenario::key::kAltCloseBracket;
+  std::string typed = "\033OP\xc3\x9d";
+  for (int page = 1; page < 14; ++page) {
+    dos_keys += scenario::key::kPgDn;
+    typed += kPgDn;
+  }
   std::vector<std::string> argv = {process::Built("vadazud")};
   argv.insert(argv.end(), GetParam().begin(), GetParam().end());
-  const process::Finished headless = process::Run(argv, dos_keys);
+  const process::Finished headless = process::Run(argv, dos_keys + scenario::key::kEsc);
   ASSERT_EQ(headless.status, 0) << headless.err;
 
   const std::string out = dir_ + "/out";
   Start(GetParam(), {}, {"", out, {}});
   ASSERT_TRUE(terminal_.WaitForText("PgDn")) << terminal_.Text();
-  Press(static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)));
-  Press(VTERM_KEY_ESCAPE);
-  for (int page = 1; page < 14; ++page) Press(VTERM_KEY_PAGEDOWN);
+  terminal_.Type(typed);
+  EXPECT_TRUE(terminal_.WaitUntil([&] { return ReadFile(out) == headless.out; }));
   if (GetParam().empty()) {
-    EXPECT_EQ(terminal_.Row(0), ManualRow(312));
+    EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(312); }));
   }
-  Press(VTERM_KEY_ESCAPE);
+  terminal_.Type("\033");
   EXPECT_EQ(terminal_.WaitForExit(), 0);
   vt::ExpectRestored(terminal_);
   EXPECT_EQ(ReadFile(out), headless.out);
