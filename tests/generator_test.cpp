@@ -231,10 +231,10 @@ TEST_F(GeneratorTest, SubstitutesReplacesOrRefusesWhatCodePage437Lacks) {
        "  line 1, column 15: „ → ,,\n"},
       {"a–b—c‐d",
        {},
-       "a-b--c-d",
+       "a-b-c-d",
        "vadazud-gen: in.txt: substituted 3 characters on 1 line:\n"
        "  line 1, column 2: – → -\n"
-       "  line 1, column 4: — → --\n"
+       "  line 1, column 4: — → -\n"
        "  line 1, column 6: ‐ → -\n"},
       {"wait…", {}, "wait...", kSummary1 + "  line 1, column 5: … → ...\n"},
       {"• a → b ↑",
