@@ -22,7 +22,7 @@ TEST(ViewerProcessTest, BadTailsPrintTheUsageText) {
     argv.insert(argv.end(), tail.begin(), tail.end());
     const process::Finished run = process::Run(argv);
     EXPECT_EQ(run.out, kUsageAndRefusal) << tail[0];
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
   }
 }

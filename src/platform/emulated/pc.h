@@ -50,6 +50,9 @@ class Pc {
   std::function<long(const uint8_t*, uint32_t)> on_stdout;
   // Receives the printer stream; same contract. Unset, it collects in `printer`.
   std::function<long(const uint8_t*, uint32_t)> on_printer;
+  // Ends the print job the printer stream has carried since the last end;
+  // returns whether it printed. Unset, every job prints.
+  std::function<bool()> on_print_job_end;
   std::function<void()> on_beep;
   // Called once, at the program's first drawing through the BIOS or video
   // memory (a cursor move, a clear, a cell, the border, the mode register):
@@ -86,6 +89,7 @@ class Pc {
   // returns false and the program is to end with kBreakExitCode (run.h).
   bool GetKeyOrBreak(uint8_t* key);
   bool Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written);
+  bool EndPrintJob() { return !on_print_job_end || on_print_job_end(); }
   bool Create(const char* name, uint16_t* handle);
   void Close(uint16_t handle);
   void ClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);
