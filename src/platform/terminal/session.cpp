@@ -377,6 +377,39 @@ bool WaitForKeys(emu::Pc& pc) {
   return session.keys_from_terminal ? ReadTerminalKeys(pc) : ReadKeyBytes(pc);
 }
 
+int PendingKeysFd() {
+  return session.keys_from_terminal && session.mode != Mode::kHeadless ? session.fd : -1;
+}
+
+bool TakeCancelKey(emu::Pc& pc) {
+  HandleInterruption(pc);
+  WINDOW* const window = session.mode == Mode::kFullScreen ? stdscr : session.key_pad;
+  if (!session.keys_from_terminal || !window) return false;
+  nodelay(window, TRUE);
+  bool cancel = false;
+  for (;;) {
+    wint_t key;
+    const int result = wget_wch(window, &key);
+    if (result == ERR) break;
+    if (result == KEY_CODE_YES && key == KEY_RESIZE) {
+      if (session.mode == Mode::kFullScreen) ShowScreen(pc);
+      continue;
+    }
+    if (result == OK && key == kCtrlZ && CanSuspend()) {
+      Suspend(pc);
+      continue;
+    }
+    const std::string bytes = DosKeyBytes(result, key);
+    if (bytes == "\x1b" || bytes == "\x03") {
+      cancel = true;
+      break;
+    }
+    pc.PushKeys(bytes);
+  }
+  nodelay(window, FALSE);
+  return cancel;
+}
+
 void Close() {
   if (session.mode == Mode::kHeadless) return;
   FlushConsole();
