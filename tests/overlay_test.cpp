@@ -451,8 +451,9 @@ TEST_P(PrintJobTest, EndsAfterTheLastByteAndFailsAsAWrite) {
 
 INSTANTIATE_TEST_SUITE_P(Jobs, PrintJobTest, testing::ValuesIn(kJobEnds), scenario::CaseName());
 
-// A disk that fills in the middle of the clone: the file keeps what was
-// written, and the viewer says so instead of ending as if all went well.
+// A disk that fills in the middle of the clone: the viewer says so instead
+// of ending as if all went well, and the file it was to replace stays as it
+// was, with no partial copy beside it.
 TEST(WriteErrorTest, CloneOnADiskThatFillsUp) {
   constexpr rlim_t kRoom = 50;
   Scenario run = Viewing("", key::kAltF + "y");
@@ -461,7 +462,8 @@ TEST(WriteErrorTest, CloneOnADiskThatFillsUp) {
   rlimit before;
   getrlimit(RLIMIT_FSIZE, &before);
   void (*const on_too_big)(int) = signal(SIGXFSZ, SIG_IGN);
-  run.prepare = [&before](const std::string&) {
+  run.prepare = [&before](const std::string& directory) {
+    std::ofstream(directory + "/guide.doc") << "the older file";
     const rlimit room = {kRoom, before.rlim_max};
     setrlimit(RLIMIT_FSIZE, &room);
   };
@@ -470,9 +472,8 @@ TEST(WriteErrorTest, CloneOnADiskThatFillsUp) {
   signal(SIGXFSZ, on_too_big);
 
   EXPECT_EQ(result.stdout_bytes, kCloneQuestion + kWriteError);
-  EXPECT_EQ(result.files,
-            (std::map<std::string, std::string>{
-                {"guide.doc", scenario::DocumentStream(run.document).substr(0, kRoom)}}));
+  EXPECT_EQ(result.files, (std::map<std::string, std::string>{{"guide.doc", "the older file"}}));
+  EXPECT_EQ(result.file_errors, std::vector<std::string>{"cannot write guide.doc: File too large"});
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_FALSE(result.stopped);
 }

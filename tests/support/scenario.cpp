@@ -119,6 +119,7 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
   result.border = pc.border;
   result.mode_control = pc.mode_control;
   result.stdout_bytes = pc.stdout_bytes;
+  result.file_errors = pc.file_errors();
   result.printer = pc.printer;
   result.files = ReadFiles(directory);
   result.exit_code = outcome.exit_code;

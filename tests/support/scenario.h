@@ -61,6 +61,7 @@ struct Result {
   // The printer stream's length at each end of a print job (the DOS build
   // ends none: its printer writes wait for the printer).
   std::vector<size_t> print_job_ends;
+  std::vector<std::string> file_errors;  // why files could not be written
   // Regular files left in the directory and below it, by their relative paths.
   std::map<std::string, std::string> files;
   int exit_code = -1;

@@ -9,9 +9,10 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "platform/emulated/files.h"
 
 namespace emu {
 
@@ -74,6 +75,8 @@ class Pc {
   int beeps = 0;
   long retrace_waits = 0;  // completed waits: reads that saw bit 3 set
   long key_reads = 0;
+  // Why files could not be written; for the user once the screen is gone.
+  const std::vector<std::string>& file_errors() const { return files_.errors(); }
 
   // ---- Services (the platform layer and CPU emulators call these) ----------
   uint8_t* VideoSegment(uint16_t segment);  // nullptr for any other segment
@@ -113,8 +116,7 @@ class Pc {
   bool keys_ended_ = false;
   bool screen_used_ = false;
   uint8_t retrace_ = 0;
-  std::map<uint16_t, int> files_;  // DOS handle -> POSIX descriptor
-  uint16_t next_handle_ = 5;
+  Files files_;
 };
 
 }  // namespace emu

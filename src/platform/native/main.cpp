@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   printer.KillJob("ended with the viewer");
   terminal::Close();
   fputs(printer.messages().c_str(), stderr);
+  for (const std::string& error : pc.file_errors()) fprintf(stderr, "vadazud: %s\n", error.c_str());
   if (const int sig = printer.ending_signal()) {
     signal(sig, SIG_DFL);
     raise(sig);
