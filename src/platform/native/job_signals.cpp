@@ -51,12 +51,15 @@ void Hold(int sig, void (*handler)(int)) {
 
 }  // namespace
 
-void HoldSignals(pid_t group) {
+void HoldSignals() {
   if (noted_pipe[0] < 0 && pipe2(noted_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
     noted_pipe[0] = noted_pipe[1] = -1;
-  job_group = group;
   for (const int sig : kEndingSignals) Hold(sig, NoteEnding);
   for (const int sig : kCrashSignals) Hold(sig, EndJobOnCrash);
+}
+
+void SetJobGroup(pid_t group) {
+  job_group = group;
 }
 
 void ReleaseSignals() {

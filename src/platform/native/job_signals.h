@@ -11,8 +11,10 @@
 
 namespace native {
 
-// From now on the job in process group `group` runs.
-void HoldSignals(pid_t group);
+// From now on a job runs (or is about to start).
+void HoldSignals();
+// The job's process group, which a crash ends.
+void SetJobGroup(pid_t group);
 // The job is over: the handlers from before come back. A signal noted stays
 // noted.
 void ReleaseSignals();

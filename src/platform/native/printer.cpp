@@ -92,8 +92,7 @@ bool Printer::StartCommand(const std::string& command) {
   }
   // A process group of its own, so that cancelling ends everything the
   // command started, and the terminal's signal keys do not reach it. The
-  // viewer ignores SIGPIPE so that a broken pipe is a failed write; the
-  // command gets the default back.
+  // viewer ignores SIGPIPE; the command gets the default back.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t defaults;
@@ -103,13 +102,18 @@ bool Printer::StartCommand(const std::string& command) {
   posix_spawnattr_setpgroup(&attributes, 0);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  // A signal that ends the program finds the command held from its start.
+  HoldSignals();
   const int error = posix_spawn(&command_pid_, "/bin/sh", &actions, &attributes,
                                 const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
+    ReleaseSignals();
     close(pipe_fds[0]);
     close(pipe_fds[1]);
+    if (command_output_) fclose(command_output_);
+    command_output_ = nullptr;
     command_pid_ = -1;
     Note("cannot run " + sink_ + ": " + strerror(error));
     return false;
@@ -119,7 +123,7 @@ bool Printer::StartCommand(const std::string& command) {
   command_input_ = pipe_fds[0];
   fd_ = pipe_fds[1];
   command_pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, command_pid_, 0));
-  HoldSignals(command_pid_);
+  SetJobGroup(command_pid_);
   return true;
 }
 
