@@ -1,6 +1,5 @@
 // The built viewer as a program: its exits, its option word, its own document.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -98,7 +97,8 @@ TEST_F(DamagedImageTest, EveryChangedByteIsRefused) {
 }
 
 // A trailer that claims 4 GB behind a sparse file of 5 GB: refused before
-// the claim is read, so the viewer takes no more memory than usual.
+// the claim is read, so the viewer takes no more memory than one that finds
+// no document at all.
 TEST_F(DamagedImageTest, AHugeClaimIsRefusedUnread) {
   constexpr off_t kSize = 5LL << 30;
   std::string trailer = image_.substr(image_.size() - kTrailerBytes);
@@ -113,9 +113,8 @@ TEST_F(DamagedImageTest, AHugeClaimIsRefusedUnread) {
   ASSERT_EQ(std::filesystem::file_size(path_), static_cast<uintmax_t>(kSize));
   const process::Finished run = process::Run({path_, "/s"});
   EXPECT_TRUE(Refused(run)) << run.status << ", " << run.err;
-  rusage usage;
-  getrusage(RUSAGE_CHILDREN, &usage);
-  EXPECT_LT(usage.ru_maxrss, 50 * 1024) << "kilobytes at most";
+  const process::Finished bare = process::Run({process::Built("vadazud-viewer")});
+  EXPECT_LT(run.max_rss_kb, bare.max_rss_kb + 50 * 1024) << "kilobytes";
 }
 
 }  // namespace

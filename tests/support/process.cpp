@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,7 +78,7 @@ Finished Run(const std::vector<std::string>& argv, const std::string& input,
   close(out[1]);
   close(err[1]);
   signal(SIGPIPE, SIG_IGN);
-  Finished finished{"", "", -1};
+  Finished finished{"", "", -1, 0};
   size_t fed = 0;
   if (input.empty()) close(in[1]);
   pollfd fds[3] = {
@@ -106,7 +107,9 @@ Finished Run(const std::vector<std::string>& argv, const std::string& input,
   }
   if (fds[2].fd >= 0) close(fds[2].fd);
   int status;
-  waitpid(child, &status, 0);
+  rusage usage;
+  wait4(child, &status, 0, &usage);
+  finished.max_rss_kb = usage.ru_maxrss;
   finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return finished;
 }

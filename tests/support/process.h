@@ -13,6 +13,7 @@ struct Finished {
   std::string out;  // standard output
   std::string err;  // standard error
   int status;       // exit status, or 128 + signal
+  long max_rss_kb;  // peak memory in use, kilobytes
 };
 
 // Runs `argv` in `directory` with `input` as standard input (a pipe) and
