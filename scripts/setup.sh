@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format
           libncurses-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less
-          pkg-config
+          pkg-config zlib1g-dev
           # scripts/dos-screenshot.sh
           xvfb xdotool imagemagick)
 missing=()

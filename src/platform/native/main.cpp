@@ -55,20 +55,32 @@ int main(int argc, char** argv) {
   pc.on_stdout = [](const uint8_t* bytes, uint32_t count) {
     return WriteToFd(STDOUT_FILENO, bytes, count);
   };
+  // A signal that ends the program while a print job waits has ended the
+  // job; the program ends by it below, once the terminal is back.
   pc.on_printer = [&printer](const uint8_t* bytes, uint32_t count) {
-    return printer.Write(bytes, count);
+    const long written = printer.Write(bytes, count);
+    if (printer.ending_signal()) emu::Stop();
+    return written;
   };
+  pc.on_print_job_end = [&printer] {
+    const bool printed = printer.EndJob();
+    if (printer.ending_signal()) emu::Stop();
+    return printed;
+  };
+  printer.WatchKeys(terminal::PendingKeysFd, [&pc] { return terminal::TakeCancelKey(pc); });
   pc.on_screen_use = terminal::UseScreen;
   pc.on_teletype = terminal::ShowConsole;
   pc.on_beep = terminal::Beep;
-  pc.on_key_wait = [&pc, &printer] {
-    printer.EndJob();  // a print is over once the program waits for a key
-    return terminal::WaitForKeys(pc);
-  };
+  pc.on_key_wait = [&pc] { return terminal::WaitForKeys(pc); };
 
   const emu::Outcome outcome = emu::Run(pc, ViewerMain);
-  printer.EndJob();
+  printer.KillJob("ended with the viewer");
   terminal::Close();
   fputs(printer.messages().c_str(), stderr);
+  for (const std::string& error : pc.file_errors()) fprintf(stderr, "vadazud: %s\n", error.c_str());
+  if (const int sig = printer.ending_signal()) {
+    signal(sig, SIG_DFL);
+    raise(sig);
+  }
   return outcome.exit_code;
 }
