@@ -4,7 +4,9 @@
 set -euo pipefail
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format
           libncurses-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less
-          pkg-config locales xterm xvfb xdotool imagemagick fonts-dejavu-core)
+          pkg-config zlib1g-dev locales
+          # the xterm tests and scripts/dos-screenshot.sh
+          xvfb xdotool imagemagick xterm fonts-dejavu-core)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -36,6 +36,7 @@ void ExpectSameMachine(const Result& native, const Result& dos) {
   EXPECT_EQ(native.cursor_shape, dos.cursor_shape);
   EXPECT_EQ(native.border, dos.border);
   EXPECT_EQ(native.mode_control, dos.mode_control);
+  EXPECT_EQ(native.blink, dos.blink);
   EXPECT_EQ(native.stdout_bytes, dos.stdout_bytes);
   EXPECT_EQ(native.printer, dos.printer);
   EXPECT_EQ(native.files, dos.files);

@@ -52,10 +52,13 @@ int WriteAll(int fd, const uint8_t* bytes, uint32_t count) {
 
 int main(int argc, char** argv) {
   const bool stdout_closed = FillClosedStandardDescriptors();
-  // The document travels inside this very executable.
+  // The document travels inside this very executable. A viewer whose file
+  // has no name on disk (run from memory, as vadazud-gen --preview does)
+  // still opens itself through /proc/self/exe.
   char self[4096];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  const std::string path = length > 0 ? std::string(self, static_cast<size_t>(length)) : argv[0];
+  std::string path = length > 0 ? std::string(self, static_cast<size_t>(length)) : argv[0];
+  if (access(path.c_str(), F_OK) != 0) path = "/proc/self/exe";
   std::string error;
   if (!native::LoadImage(path, &error)) {
     fprintf(stderr, "vadazud: %s\n", error.c_str());
@@ -69,7 +72,7 @@ int main(int argc, char** argv) {
   emu::Pc pc(terminal::WantsMonochrome() ? emu::Adapter::kMda : emu::Adapter::kCga);
   native::Printer printer(getenv("VADAZUD_PRINTER"));
   pc.SetArguments(std::vector<std::string>(argv + 1, argv + argc));
-  // Why the viewer was stopped before the program ended, if it was.
+  // Why the viewer stopped the program, if it did: it then ends with status 1.
   std::string failure;
   pc.stdout_redirected = !terminal::ShowsStandardOutput();
   // A listing that cannot be written ends the viewer at once.
@@ -82,24 +85,36 @@ int main(int argc, char** argv) {
     }
     return count;
   };
+  // A signal that ends the program while a print job waits has ended the
+  // job; the program ends by it below, once the terminal is back.
   pc.on_printer = [&printer](const uint8_t* bytes, uint32_t count) {
-    return printer.Write(bytes, count);
+    const long written = printer.Write(bytes, count);
+    if (printer.ending_signal()) emu::Stop();
+    return written;
   };
+  pc.on_print_job_end = [&printer] {
+    const bool printed = printer.EndJob();
+    if (printer.ending_signal()) emu::Stop();
+    return printed;
+  };
+  printer.WatchKeys(terminal::PendingKeysFd, [&pc] { return terminal::TakeCancelKey(pc); });
   pc.on_screen_use = [&failure] {
     if (!terminal::UseScreen(&failure)) emu::Stop();
   };
   pc.on_teletype = terminal::ShowConsole;
   pc.on_beep = terminal::Beep;
-  pc.on_key_wait = [&pc, &printer] {
-    printer.EndJob();  // a print is over once the program waits for a key
-    return terminal::WaitForKeys(pc);
-  };
+  pc.on_key_wait = [&pc] { return terminal::WaitForKeys(pc); };
 
   const emu::Outcome outcome = emu::Run(pc, ViewerMain);
-  printer.EndJob();
+  printer.KillJob("ended with the viewer");
   terminal::Close();
   fputs(printer.messages().c_str(), stderr);
-  if (outcome.stopped) {
+  for (const std::string& error : pc.file_errors()) fprintf(stderr, "vadazud: %s\n", error.c_str());
+  if (const int sig = printer.ending_signal()) {
+    signal(sig, SIG_DFL);
+    raise(sig);
+  }
+  if (!failure.empty()) {
     fprintf(stderr, "vadazud: %s\n", failure.c_str());
     return 1;
   }

@@ -457,6 +457,43 @@ bool WaitForKeys(emu::Pc& pc) {
   return ReadTerminalKeys(pc);
 }
 
+int PendingKeysFd() {
+  return session.keys_from_terminal && session.mode != Mode::kHeadless ? session.fd : -1;
+}
+
+bool TakeCancelKey(emu::Pc& pc) {
+  HandleSignals(pc);
+  if (PendingKeysFd() < 0) return false;
+  if (session.mode == Mode::kLine && !session.raw) {
+    session.raw = true;
+    ApplyKeyModes();
+  }
+  for (;;) {
+    // The bytes already there; an unfinished key waits out the escape delay.
+    const bool pending = session.keys.Pending();
+    const Woken woken = WaitForInput(session.fd, pending ? session.escape_delay_ms : 0);
+    if (woken == Woken::kFailure) return false;
+    HandleSignals(pc);
+    if (woken == Woken::kTimeout) {
+      if (!pending) return false;
+      const std::string key = session.keys.Expire();
+      if (key == kEsc || key == kCtrlC) return true;
+      Deliver(pc, key);
+      return false;
+    }
+    if (woken != Woken::kInput) continue;
+    uint8_t buffer[256];
+    const ssize_t n = read(session.fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return false;
+    for (ssize_t i = 0; i < n; ++i) {
+      const std::string key = session.keys.Feed(buffer[i]);
+      if (key == kEsc || key == kCtrlC) return true;
+      Deliver(pc, key);
+    }
+  }
+}
+
 void Close() {
   if (session.mode == Mode::kHeadless) return;
   FlushConsole();
