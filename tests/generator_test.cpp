@@ -660,7 +660,9 @@ TEST_F(GeneratorTest, RefusesEndlessInputEarlyInLittleMemory) {
     const LimitedRun run = RunLimited(argv, folder_, RLIMIT_CORE, 0);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
+#ifndef VADAZUD_SANITIZED  // the sanitizers' own memory would count as the generator's
     EXPECT_LT(run.max_rss_kb, 100 * 1024);
+#endif
     EXPECT_TRUE(Files().empty());
   }
 }
