@@ -127,13 +127,14 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
            ch != '\n')
       number += ch;
     close(ready[0]);
-    if (!number.empty()) setenv("DISPLAY", (":" + number).c_str(), 1);
+    if (number.empty()) return;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    server_ready_ = true;
   }
   static void TearDownTestSuite() { End(server_); }
 
   void SetUp() override {
-    if (!getenv("DISPLAY") || server_ <= 0)
-      GTEST_SKIP() << "no X server could start (" VADAZUD_XVFB ")";
+    if (!server_ready_) GTEST_SKIP() << "no X server could start (" VADAZUD_XVFB ")";
     std::string pattern = testing::TempDir() + "/xterm-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     folder_ = pattern;
@@ -197,12 +198,14 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
   }
 
   static pid_t server_;
+  static bool server_ready_;  // it took clients, on the display in DISPLAY
   pid_t xterm_ = -1;
   std::string window_;
   fs::path folder_;
 };
 
 pid_t ViewerInXterm::server_ = -1;
+bool ViewerInXterm::server_ready_ = false;
 
 TEST_P(ViewerInXterm, AltHPrintsTheWholeDocument) {
   scenario::Scenario print;
