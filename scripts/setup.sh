@@ -4,11 +4,11 @@
 set -euo pipefail
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format
           libncurses-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less
-          pkg-config
+          pkg-config zlib1g-dev locales
           # scripts/package-test.sh: the Debian package, lintian, the man pages' check
           debhelper lintian man-db groff
-          # scripts/dos-screenshot.sh
-          xvfb xdotool imagemagick)
+          # the xterm tests and scripts/dos-screenshot.sh
+          xvfb xdotool imagemagick xterm fonts-dejavu-core)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -232,10 +232,10 @@ TEST_F(GeneratorTest, SubstitutesReplacesOrRefusesWhatCodePage437Lacks) {
        "  line 1, column 15: „ → ,,\n"},
       {"a–b—c‐d",
        {},
-       "a-b--c-d",
+       "a-b-c-d",
        "vadazud-gen: in.txt: substituted 3 characters on 1 line:\n"
        "  line 1, column 2: – → -\n"
-       "  line 1, column 4: — → --\n"
+       "  line 1, column 4: — → -\n"
        "  line 1, column 6: ‐ → -\n"},
       {"wait…", {}, "wait...", kSummary1 + "  line 1, column 5: … → ...\n"},
       {"• a → b ↑",
@@ -676,12 +676,9 @@ TEST_F(GeneratorTest, RefusesEndlessInputEarlyInLittleMemory) {
     const LimitedRun run = RunLimited(argv, folder_, RLIMIT_CORE, 0);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
-    // A forked child's peak counts the pages it shares with this process
-    // until it runs the program (the sanitizers' shadow memory, for one):
-    // the bound is on what comes on top.
-    rusage self;
-    getrusage(RUSAGE_SELF, &self);
-    EXPECT_LT(run.max_rss_kb, self.ru_maxrss + 100 * 1024);
+#ifndef VADAZUD_SANITIZED  // the sanitizers' own memory would count as the generator's
+    EXPECT_LT(run.max_rss_kb, 100 * 1024);
+#endif
     EXPECT_TRUE(Files().empty());
   }
 }

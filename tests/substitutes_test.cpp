@@ -75,7 +75,7 @@ TEST(SubstitutesTest, IconvGivesTheRestOrNothing) {
     bool found;
     std::string bytes;
   } cases[] = {
-      {U'’', true, "'"},    {U'—', true, "--"}, {U'…', true, "..."},
+      {U'’', true, "'"},    {U'„', true, ",,"}, {U'…', true, "..."},
       {U'™', true, "(TM)"}, {U'ł', true, "l"},  {U'\u0301', true, ""},  // a combining accent
       {U'😀', false, ""},    {U'中', false, ""}, {U'\u2028', false, ""},
   };

@@ -22,7 +22,7 @@ constexpr char kUnknownParameter[] = "Unknown Parameter.";
 [[noreturn]] void RefuseOption() {
   WriteStdout(kUsage, sizeof kUsage - 1);
   WriteStdout(kUnknownParameter, sizeof kUnknownParameter - 1);
-  PlainExit();
+  PlainExit(kExitFailed);
 }
 
 // The tail is a blank and then the option; only its first letter counts.
@@ -83,12 +83,12 @@ void ResetScreenAndExit() {
   Display.TextAttr = 0x07;
   ClearScreenDirect();
   SetBlink(true);
-  PlainExit();
+  PlainExit(kExitDone);
 }
 
-void PlainExit() {
+void PlainExit(uint8_t status) {
   ShowCursor();
-  DosExit(0);
+  DosExit(status);
 }
 
 void ResetViewerState() {

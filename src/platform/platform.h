@@ -29,7 +29,19 @@ void DosClose(uint16_t handle);
 // AH=40h: returns false when the system reports failure (carry set);
 // `written` receives the count the system wrote.
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written);
-// AH=4Ch: the program ends; never returns.
+// The end of a print job on the standard printer (handle 4). Every byte
+// written to handle 4 since the previous end, or since the start, belongs to
+// one job; the next write after this call starts a new one. Returns once the
+// printer has finished the job: true when it printed, false when it failed
+// (as a write's carry flag says), though every write of the job may have
+// succeeded (the printer took the bytes but could not print them, or the
+// user cancelled while it worked). An empty job succeeds. It may take as
+// long as the printer does. The viewer calls it once after the last write of
+// each print and of the hard copy, never after a failed write. Under DOS a
+// write to the printer returns only once the printer has taken the bytes, so
+// there it does nothing and returns true.
+bool DosEndPrintJob();
+// AH=4Ch: the program ends with exit status `code`; never returns.
 [[noreturn]] void DosExit(uint8_t code);
 // Program segment prefix offset 80h: the length byte, then the text, ended by CR.
 const uint8_t* CommandTail();

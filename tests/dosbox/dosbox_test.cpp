@@ -39,7 +39,7 @@ constexpr char kAutoexec[] =
     "mount c \"%s\"\n"
     "c:\n"
     "VADAZUD.EXE /x > USAGE.OUT\n"
-    "IF NOT ERRORLEVEL 1 ECHO usage 0>>STATUS.TXT\n"
+    "IF ERRORLEVEL 1 IF NOT ERRORLEVEL 2 ECHO usage 1>>STATUS.TXT\n"
     "VADAZUD.EXE /s < STDOUT.KEY > STDOUT.OUT\n"
     "IF NOT ERRORLEVEL 1 ECHO stdout 0>>STATUS.TXT\n"
     "VADAZUD.EXE /p < PAUSE.KEY > PAUSE.OUT\n"
@@ -49,7 +49,7 @@ constexpr char kAutoexec[] =
     "IF NOT ERRORLEVEL 1 ECHO clone 0>>..\\STATUS.TXT\n"
     "cd ..\\ERROR\n"
     "..\\VADAZUD.EXE < ..\\CLONE.KEY\n"
-    "IF NOT ERRORLEVEL 1 ECHO error 0>>..\\STATUS.TXT\n"
+    "IF ERRORLEVEL 1 IF NOT ERRORLEVEL 2 ECHO error 1>>..\\STATUS.TXT\n"
     "..\\SCREEN.COM ..\\ERROR.DMP\n"
     "cd ..\n"
     "SNAP.COM\n"
@@ -124,9 +124,10 @@ class DosBoxTest : public testing::Test {
 fs::path DosBoxTest::folder_, DosBoxTest::drive_;
 process::Finished DosBoxTest::session_;
 
-TEST_F(DosBoxTest, EveryRunEndsWithStatus0) {
+// A bad option and a failed write end with ERRORLEVEL 1, every other run with 0.
+TEST_F(DosBoxTest, EveryRunEndsWithItsStatus) {
   EXPECT_EQ(ReadBytes(drive_ / "STATUS.TXT"),
-            "usage 0\r\nstdout 0\r\npause 0\r\nclone 0\r\nerror 0\r\ndone\r\n");
+            "usage 1\r\nstdout 0\r\npause 0\r\nclone 0\r\nerror 1\r\ndone\r\n");
 }
 
 TEST_F(DosBoxTest, ABadOptionGivesTheUsageText) {

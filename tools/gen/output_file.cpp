@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <libgen.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -52,9 +53,55 @@ bool FollowLinks(std::string path, std::string* target) {
   return false;
 }
 
+// ---- The temporary file against ending signals ----------------------------
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// The temporary file while it is being written, for the handler to remove.
+char pending_temporary[PATH_MAX];
+struct sigaction saved_actions[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+
+void RemovePendingAndEnd(int sig) {
+  unlink(pending_temporary);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+// Makes the temporary file with the ending signals held back, so that from
+// its first moment a signal removes it. Signals ignored at start stay so.
+int MakePendingTemporary(std::string* temporary) {
+  sigset_t ending, previous;
+  sigemptyset(&ending);
+  for (const int sig : kEndingSignals) sigaddset(&ending, sig);
+  sigprocmask(SIG_BLOCK, &ending, &previous);
+  const int fd = temporary->size() < sizeof pending_temporary ? mkstemp(temporary->data()) : -1;
+  if (fd >= 0) {
+    memcpy(pending_temporary, temporary->c_str(), temporary->size() + 1);
+    for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
+      sigaction(kEndingSignals[i], nullptr, &saved_actions[i]);
+      if (saved_actions[i].sa_handler != SIG_IGN) signal(kEndingSignals[i], RemovePendingAndEnd);
+    }
+  } else if (temporary->size() >= sizeof pending_temporary) {
+    errno = ENAMETOOLONG;
+  }
+  const int fault = errno;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  errno = fault;
+  return fd;
+}
+
+// The temporary file is renamed or removed: signals act as before.
+void ForgetPendingTemporary() {
+  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i)
+    sigaction(kEndingSignals[i], &saved_actions[i], nullptr);
+  pending_temporary[0] = '\0';
+}
+
+// ---- Writing ----------------------------------------------------------------
+
 bool Replace(const std::string& path, std::string_view bytes, int* fault) {
   std::string temporary = FolderOf(path) + "/.vadazud-gen-XXXXXX";
-  const int fd = mkstemp(temporary.data());
+  const int fd = MakePendingTemporary(&temporary);
   if (fd < 0) {
     *fault = errno;
     return false;
@@ -65,9 +112,13 @@ bool Replace(const std::string& path, std::string_view bytes, int* fault) {
     written = false;
     *fault = errno;
   }
-  if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (written && rename(temporary.c_str(), path.c_str()) == 0) {
+    ForgetPendingTemporary();
+    return true;
+  }
   if (written) *fault = errno;
   unlink(temporary.c_str());
+  ForgetPendingTemporary();
   return false;
 }
 

@@ -37,6 +37,7 @@ constexpr Substitute kSubstitutes[] = {
     {0x2007, 0x2007, " "},  // figure space
     // Joiners and direction marks: they show nothing.
     {0x200C, 0x200F, ""},
+    {0x2014, 0x2014, "-"},  // em dash: one column, as every other dash
     {0x202A, 0x202E, ""},
     {0x2032, 0x2032, "'"},   // prime
     {0x2033, 0x2033, "\""},  // double prime

@@ -76,6 +76,11 @@ bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* writ
   return !failed;
 }
 
+// A printer write has waited for the printer already: the job is over.
+bool DosEndPrintJob() {
+  return true;
+}
+
 void DosExit(uint8_t code) {
   asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | code)));
   __builtin_unreachable();

@@ -9,9 +9,10 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "platform/emulated/files.h"
 
 namespace emu {
 
@@ -50,6 +51,9 @@ class Pc {
   std::function<long(const uint8_t*, uint32_t)> on_stdout;
   // Receives the printer stream; same contract. Unset, it collects in `printer`.
   std::function<long(const uint8_t*, uint32_t)> on_printer;
+  // Ends the print job the printer stream has carried since the last end;
+  // returns whether it printed. Unset, every job prints.
+  std::function<bool()> on_print_job_end;
   std::function<void()> on_beep;
   // Called once, at the program's first drawing through the BIOS or video
   // memory (a cursor move, a clear, a cell, the border, the mode register):
@@ -72,6 +76,8 @@ class Pc {
   int beeps = 0;
   long retrace_waits = 0;  // completed waits: reads that saw bit 3 set
   long key_reads = 0;
+  // Why files could not be written; for the user once the screen is gone.
+  const std::vector<std::string>& file_errors() const { return files_.errors(); }
 
   // ---- Services (the platform layer and CPU emulators call these) ----------
   uint8_t* VideoSegment(uint16_t segment);  // nullptr for any other segment
@@ -87,6 +93,7 @@ class Pc {
   // returns false and the program is to end with kBreakExitCode (run.h).
   bool GetKeyOrBreak(uint8_t* key);
   bool Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written);
+  bool EndPrintJob() { return !on_print_job_end || on_print_job_end(); }
   bool Create(const char* name, uint16_t* handle);
   void Close(uint16_t handle);
   // DOS AX=4400h: false for a handle that is not open.
@@ -112,8 +119,7 @@ class Pc {
   bool keys_ended_ = false;
   bool screen_used_ = false;
   uint8_t retrace_ = 0;
-  std::map<uint16_t, int> files_;  // DOS handle -> POSIX descriptor
-  uint16_t next_handle_ = 5;
+  Files files_;
 };
 
 }  // namespace emu

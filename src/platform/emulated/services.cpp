@@ -66,6 +66,10 @@ bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* writ
   return running->Write(handle, static_cast<const uint8_t*>(bytes), count, written);
 }
 
+bool DosEndPrintJob() {
+  return running->EndPrintJob();
+}
+
 void DosExit(uint8_t code) {
   End(code, false);
 }

@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <vector>
 
@@ -19,66 +20,102 @@ namespace {
 // The block's bytes stay here while the viewer reads records in place.
 std::vector<uint8_t> loaded;
 
-// Finds the document section through the section headers of the file.
-SectionLookup FindSection(int fd, DocumentSection* section) {
-  struct stat status;
-  if (fstat(fd, &status) != 0) return SectionLookup::kUnreadable;
-  const FileReader read = [fd](uint64_t offset, void* bytes, size_t count) {
-    return pread(fd, bytes, count, static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
-  };
-  return FindDocumentSection(read, static_cast<uint64_t>(status.st_size), section);
+// What reading the image found: the block and its trailer; no document (no
+// document section, or the bare viewer's empty one); section headers or a
+// trailer that mislead, or a claim larger than any document; or a failed
+// read (errno says why).
+enum class Read { kDone, kNoDocument, kDamaged, kFailed };
+
+// Reads `count` bytes at `offset`, as many reads as it takes; a file that
+// ends first fails with ENODATA.
+bool ReadAt(int fd, uint8_t* bytes, size_t count, off_t offset) {
+  while (count > 0) {
+    const ssize_t n = pread(fd, bytes, count, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENODATA;
+      return false;
+    }
+    bytes += n;
+    count -= static_cast<size_t>(n);
+    offset += n;
+  }
+  return true;
 }
 
-// Reads the end of the document section that the trailer claims as the
-// block, and the trailer itself: the viewer around it is never read.
-bool ReadTail(int fd, const DocumentSection& section, std::vector<uint8_t>* bytes) {
-  const off_t start = static_cast<off_t>(section.offset);
-  const off_t size = static_cast<off_t>(section.size);
-  uint8_t trailer[kTrailerBytes];
-  off_t tail = size < static_cast<off_t>(kTrailerBytes) ? size : kTrailerBytes;
-  if (tail == static_cast<off_t>(kTrailerBytes) &&
-      pread(fd, trailer, kTrailerBytes, start + size - kTrailerBytes) == kTrailerBytes) {
-    const uint8_t* length = trailer + kTrailerMagicBytes;
-    const off_t claimed =
-        length[0] | (length[1] << 8) | (length[2] << 16) | (static_cast<off_t>(length[3]) << 24);
-    tail = claimed + kTrailerBytes < size ? claimed + kTrailerBytes : size;
+// Finds the document section through the section headers, then reads the
+// trailer at its end and the block the trailer claims: the viewer around it
+// is never read, and a claim larger than any document is refused before a
+// byte of it is read.
+Read ReadBlock(int fd, std::vector<uint8_t>* bytes) {
+  struct stat status;
+  if (fstat(fd, &status) != 0) return Read::kFailed;
+  const FileReader read = [fd](uint64_t offset, void* into, size_t count) {
+    return ReadAt(fd, static_cast<uint8_t*>(into), count, static_cast<off_t>(offset));
+  };
+  DocumentSection section;
+  switch (FindDocumentSection(read, static_cast<uint64_t>(status.st_size), &section)) {
+    case SectionLookup::kUnreadable:
+      return Read::kFailed;
+    case SectionLookup::kAbsent:
+      return Read::kNoDocument;
+    case SectionLookup::kDamaged:
+      return Read::kDamaged;
+    case SectionLookup::kFound:
+      break;
   }
+  if (section.size == 0) return Read::kNoDocument;
+  // A section that holds anything holds a block and its trailer.
+  const off_t size = static_cast<off_t>(section.size);
+  const off_t end = static_cast<off_t>(section.offset) + size;
+  uint8_t trailer[kTrailerBytes];
+  uint32_t length;
+  if (size < static_cast<off_t>(kTrailerBytes)) return Read::kDamaged;
+  if (!ReadAt(fd, trailer, kTrailerBytes, end - kTrailerBytes)) return Read::kFailed;
+  if (!ReadTrailer(trailer, &length)) return Read::kDamaged;
+  const off_t tail = static_cast<off_t>(length) + kTrailerBytes;
+  if (length > kMostBlockBytes || tail > size) return Read::kDamaged;
   bytes->resize(static_cast<size_t>(tail));
-  return pread(fd, bytes->data(), bytes->size(), start + size - tail) == tail;
+  return ReadAt(fd, bytes->data(), bytes->size(), end - tail) ? Read::kDone : Read::kFailed;
 }
 
 }  // namespace
 
 bool LoadImage(const std::string& path, std::string* error) {
+  const std::string missing = path + " carries no document; make a viewer with vadazud-gen";
+  const std::string damaged = "the document in " + path + " is damaged";
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  DocumentSection section;
-  const SectionLookup lookup = fd >= 0 ? FindSection(fd, &section) : SectionLookup::kUnreadable;
-  // Without the section there is no block: the bytes stay empty.
   std::vector<uint8_t> bytes;
-  const bool read = lookup != SectionLookup::kUnreadable &&
-                    (lookup != SectionLookup::kFound || ReadTail(fd, section, &bytes));
+  const Read read = fd >= 0 ? ReadBlock(fd, &bytes) : Read::kFailed;
   const int read_errno = errno;
   if (fd >= 0) close(fd);
-  if (!read) {
-    *error = "cannot read " + path + ": " + strerror(read_errno);
-    return false;
-  }
-  const std::string damaged = "the document in " + path + " is damaged";
-  if (lookup == SectionLookup::kDamaged) {
-    *error = damaged;
-    return false;
+  switch (read) {
+    case Read::kFailed:
+      *error = "cannot read " + path + ": " +
+               (read_errno == ENODATA ? "the file ended early" : strerror(read_errno));
+      return false;
+    case Read::kNoDocument:
+      *error = missing;
+      return false;
+    case Read::kDamaged:
+      *error = damaged;
+      return false;
+    case Read::kDone:
+      break;
   }
   ImageBlock block;
   switch (FindImageBlock(bytes.data(), static_cast<uint32_t>(bytes.size()), &block)) {
-    case BlockCheck::kMissing:  // in a section that holds anything, that is damage
-      *error =
-          bytes.empty() ? path + " carries no document; make a viewer with vadazud-gen" : damaged;
-      return false;
+    case BlockCheck::kMissing:  // the trailer was there when read
     case BlockCheck::kDamaged:
       *error = damaged;
       return false;
     case BlockCheck::kValid:
       break;
+  }
+  // A changed byte anywhere in the block.
+  if (crc32(0, block.Fields, kBlockFieldBytes + block.RecordBytes) != block.Crc) {
+    *error = damaged;
+    return false;
   }
   const uint8_t* fields = block.Fields;
   Header.LineCount = block.LineCount;
