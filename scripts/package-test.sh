@@ -28,6 +28,15 @@ quietly() {
     fail "failed: $*"
   }
 }
+# Runs a viewer headless, with no terminal anywhere and no keys, its standard
+# output in $work/NAME; fails unless it ends with STATUS.
+headless() {
+  local name=$1 status=$2
+  shift 2
+  local ended=0
+  setsid -w "$@" </dev/null >"$work/$name" 2>"$work/$name.err" || ended=$?
+  [ "$ended" -eq "$status" ] || fail "$* ended with $ended, not $status: $(cat "$work/$name.err")"
+}
 run_tests() {
   quietly "$1-tests" ctest --test-dir "$1" --output-on-failure -j"$jobs"
   grep 'tests passed' "$work/$1-tests.log"
@@ -65,7 +74,8 @@ build_without minimal $'Left out: the benchmarks\nLeft out: the tests' \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
   -DCMAKE_DISABLE_FIND_PACKAGE_DOSBox=ON
 [ ! -e build-minimal/tests ] || fail "the minimal build has tests"
-setsid -w build-minimal/vadazud /s </dev/null | grep -aq "User manual of the vadazud viewer" ||
+headless minimal-pages 0 build-minimal/vadazud /s
+grep -aq "User manual of the vadazud viewer" "$work/minimal-pages" ||
   fail "the minimal build's manual does not show its first page"
 
 echo "== The tests without Unicorn and DOSBox"
@@ -103,17 +113,18 @@ for file in usr/bin/vadazud usr/bin/vadazud-gen usr/share/man/man1/vadazud.1.gz 
   [ -e "$root/$file" ] || fail "the package lacks /$file"
 done
 scripts/check-man.sh "$root"/usr/share/man/man1/*.1.gz
-# The manual, stripped by dh_strip, shows the pages the build's own does;
-# headless, with no terminal anywhere.
-setsid -w "$root/usr/bin/vadazud" /s </dev/null >"$work/pages"
-setsid -w build-release/vadazud /s </dev/null >"$work/built-pages"
+# The manual, stripped by dh_strip, shows the pages the build's own does.
+headless pages 0 "$root/usr/bin/vadazud" /s
+headless built-pages 0 build-release/vadazud /s
 cmp -s "$work/pages" "$work/built-pages" || fail "the packaged manual shows other pages"
-setsid -w "$root/usr/bin/vadazud" /x </dev/null | grep -aq "vadazud-gen $version " ||
+headless usage 1 "$root/usr/bin/vadazud" /x
+grep -aq "vadazud-gen $version " "$work/usage" ||
   fail "the packaged viewer does not give version $version"
 [ "$("$root/usr/bin/vadazud-gen" --version)" = "vadazud-gen $version" ] ||
   fail "the packaged vadazud-gen does not give version $version"
 printf 'A note made by the packaged vadazud-gen.\nSecond line.\n' >"$work/note.txt"
 "$root/usr/bin/vadazud-gen" "$work/note.txt" "$work/note"
-setsid -w "$work/note" /s </dev/null | grep -aq "A note made by the packaged vadazud-gen." ||
+headless note-pages 0 "$work/note" /s
+grep -aq "A note made by the packaged vadazud-gen." "$work/note-pages" ||
   fail "the viewer made by the packaged vadazud-gen does not show its text"
 echo "package-test: $(basename "$deb") built, lintian clean, extracted and run"
