@@ -11,7 +11,9 @@
 
 #include "document.h"
 #include "dos_image.h"
+#include "embedded_page.h"
 #include "embedded_viewer.h"
+#include "html_image.h"
 #include "image/image.h"
 #include "native_image.h"
 #include "output_file.h"
@@ -20,13 +22,14 @@
 namespace {
 
 constexpr char kUsage[] =
-    "usage: vadazud-gen [--raw] [--dos] [--text-attr HH] [--highlight-attr HH] "
+    "usage: vadazud-gen [--raw] [--dos | --html] [--text-attr HH] [--highlight-attr HH] "
     "[--clone-name NAME] INPUT OUTPUT\n";
 
 constexpr char kHelp[] =
     "Makes OUTPUT, a viewer of the text file INPUT (UTF-8, one line a record).\n"
     "  --raw                INPUT is code page 437 already: every byte as it stands\n"
     "  --dos                OUTPUT is an MS-DOS program (an .EXE for a 386 or later)\n"
+    "  --html               OUTPUT is a web page (one .html file that needs nothing else)\n"
     "  --text-attr HH       text colours on a colour screen, two hex digits (1F)\n"
     "  --highlight-attr HH  colours of a found match, before brightening (F1)\n"
     "  --clone-name NAME    file the viewer's clone command writes (guide.doc)\n"
@@ -36,6 +39,7 @@ constexpr char kHelp[] =
 struct Options {
   gen::InputForm form = gen::InputForm::kUtf8;
   bool dos = false;        // write the DOS image instead of the native one
+  bool html = false;       // write the web page instead of the native image
   gen::Document document;  // the header fields the options set, no records yet
   std::string input;
   std::string output;
@@ -85,10 +89,11 @@ bool CheckCloneName(const std::string& name, std::string* error) {
 
 // Fills `options`; returns the exit status when the program ends here.
 std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
-  enum { kRaw = 1, kDos, kTextAttr, kHighlightAttr, kCloneName, kVersion, kHelpOption };
+  enum { kRaw = 1, kDos, kHtml, kTextAttr, kHighlightAttr, kCloneName, kVersion, kHelpOption };
   static const option kLongOptions[] = {
       {"raw", no_argument, nullptr, kRaw},
       {"dos", no_argument, nullptr, kDos},
+      {"html", no_argument, nullptr, kHtml},
       {"text-attr", required_argument, nullptr, kTextAttr},
       {"highlight-attr", required_argument, nullptr, kHighlightAttr},
       {"clone-name", required_argument, nullptr, kCloneName},
@@ -106,6 +111,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
         break;
       case kDos:
         options->dos = true;
+        break;
+      case kHtml:
+        options->html = true;
         break;
       case kTextAttr:
         if (!ParseAttribute(optarg, &document.ColourTextAttr))
@@ -134,6 +142,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
         return RefuseUsage(std::string("unknown option ") + argv[optind - 1]);
     }
   }
+  if (options->dos && options->html) return RefuseUsage("give --dos or --html, not both");
   if (argc - optind != 2) return RefuseUsage("give one INPUT and one OUTPUT");
   options->input = argv[optind];
   options->output = argv[optind + 1];
@@ -178,6 +187,11 @@ int main(int argc, char** argv) {
   if (!gen::MakeRecords(text, options.form, &options.document.Records, &error))
     return Refuse(options.input + ": " + error);
 
+  if (options.html) {
+    const std::string page = gen::MakeHtmlImage(gen::EmbeddedPage(), options.document);
+    if (!gen::WriteFile(options.output, page, &error)) return Refuse(error);
+    return 0;
+  }
   std::string image;
   if (!options.dos)
     image = gen::MakeNativeImage(gen::EmbeddedViewer(), options.document);

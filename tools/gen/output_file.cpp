@@ -17,10 +17,10 @@ std::string FolderOf(const std::string& path) {
   return dirname(copy.data());
 }
 
-mode_t ExecutableMode() {
+mode_t LessUmask(mode_t mode) {
   const mode_t mask = umask(0);
   umask(mask);
-  return 0755 & ~mask;
+  return mode & ~mask;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -33,16 +33,15 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-}  // namespace
-
-bool WriteExecutable(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteWithMode(const std::string& path, std::string_view bytes, mode_t mode,
+                   std::string* error) {
   std::string temporary = FolderOf(path) + "/.vadazud-gen-XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) {
     *error = "cannot write " + path + ": " + strerror(errno);
     return false;
   }
-  const bool written = fchmod(fd, ExecutableMode()) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+  const bool written = fchmod(fd, LessUmask(mode)) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
   int fault = errno;
   const bool closed = close(fd) == 0;
   if (written && !closed) fault = errno;
@@ -53,6 +52,16 @@ bool WriteExecutable(const std::string& path, std::string_view bytes, std::strin
   *error = "cannot write " + path + ": " + strerror(fault);
   unlink(temporary.c_str());
   return false;
+}
+
+}  // namespace
+
+bool WriteExecutable(const std::string& path, std::string_view bytes, std::string* error) {
+  return WriteWithMode(path, bytes, 0755, error);
+}
+
+bool WriteFile(const std::string& path, std::string_view bytes, std::string* error) {
+  return WriteWithMode(path, bytes, 0666, error);
 }
 
 }  // namespace gen

@@ -12,6 +12,8 @@ namespace gen {
 // failure returns false with the reason in `error`, leaves no file behind
 // and leaves an existing file at `path` as it was.
 bool WriteExecutable(const std::string& path, std::string_view bytes, std::string* error);
+// The same for a file that is not a program: 0666 less the umask.
+bool WriteFile(const std::string& path, std::string_view bytes, std::string* error);
 
 }  // namespace gen
 
