@@ -64,6 +64,31 @@ return counts;
 """
 
 
+# The pixel rows of the frame's lines in row 0 and the pixel columns of those
+# in column 0 (white in the middle of the line), and for each, how many
+# pixels along it are not white, between the corners.
+FRAME_LINES = """
+const canvas = document.querySelector('canvas');
+const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+const white = (x, y) => data[(y * canvas.width + x) * 4] === 255;
+const cellWidth = canvas.width / 80, cellHeight = canvas.height / 25;
+const middle = Math.floor(40.5 * cellWidth);
+const across = {}, down = {};
+for (let y = 0; y < cellHeight; ++y) {
+  if (!white(middle, y)) continue;
+  across[y] = 0;
+  for (let x = Math.round(cellWidth); x < Math.round(78 * cellWidth); ++x) if (!white(x, y)) ++across[y];
+}
+for (let x = 0; x < cellWidth; ++x) {
+  if (!white(x, Math.floor(1.5 * cellHeight))) continue;
+  down[x] = 0;
+  for (let y = Math.round(cellHeight); y < Math.round(3 * cellHeight); ++y) if (!white(x, y)) ++down[x];
+}
+return {across, down};
+"""
+WINDOW = (1100, 760)
+
+
 class PageTest(unittest.TestCase):
 
     @classmethod
@@ -73,7 +98,7 @@ class PageTest(unittest.TestCase):
         options.binary_location = CHROMIUM
         for flag in ['--headless', '--disable-gpu', '--no-first-run',
                      '--disable-background-networking', '--disable-component-update',
-                     '--disable-sync', '--window-size=1100,760',
+                     '--disable-sync', '--window-size=%d,%d' % WINDOW,
                      '--user-data-dir=' + tempfile.mkdtemp(prefix='vadazud-chromium-')]:
             options.add_argument(flag)
         if os.geteuid() == 0:
@@ -236,6 +261,69 @@ class PageTest(unittest.TestCase):
             self.assertFalse(self.driver.find_element(By.ID, 'screen').is_displayed())
         finally:
             self.driver.execute_cdp_cmd('Emulation.setEmulatedMedia', {'media': ''})
+
+    def test_frames_join_without_gaps(self):
+        # Row 0 is a double frame (columns 0 to 78): its lines run unbroken between
+        # the corners, and so do the sides from row 0 to row 3. The windows give
+        # cells of whole pixels and cells of 13 and 14 pixels in turn.
+        for width, height in [WINDOW, (1100, 900)]:
+            with self.subTest(f'{width}x{height}'):
+                self.driver.set_window_size(width, height)
+                self.driver.get(PAGE)
+                self.WaitForTop(0)
+                lines = self.driver.execute_script(FRAME_LINES)
+                self.assertGreaterEqual(len(lines['across']), 2, 'two lines across row 0')
+                self.assertGreaterEqual(len(lines['down']), 2, 'two lines down column 0')
+                for y, gaps in lines['across'].items():
+                    self.assertEqual(gaps, 0, f'gaps in the line at y {y}')
+                for x, gaps in lines['down'].items():
+                    self.assertEqual(gaps, 0, f'gaps in the line at x {x}')
+        self.driver.set_window_size(*WINDOW)
+
+    def test_screen_keeps_its_shape_in_any_window(self):
+        for width, height in [(500, 900), (1400, 500)]:
+            with self.subTest(f'{width}x{height}'):
+                self.driver.set_window_size(width, height)
+                self.WaitFor(lambda: self.driver.execute_script(
+                    'return document.querySelector("canvas").width') > 0, 'no canvas')
+                screen = self.driver.find_element(By.ID, 'screen').rect
+                viewport = self.driver.execute_script('return [innerWidth, innerHeight]')
+                self.assertAlmostEqual(screen['width'] / screen['height'], 8 / 5, delta=0.01)
+                self.assertLessEqual(screen['x'] + screen['width'], viewport[0])
+                self.assertLessEqual(screen['y'] + screen['height'], viewport[1])
+                self.assertGreater(max(screen['width'] / viewport[0],
+                                       screen['height'] / viewport[1]), 0.8, 'fills the window')
+        self.driver.set_window_size(*WINDOW)
+
+    def test_keys_become_dos_key_bytes(self):
+        cases = [
+            ({'key': 'PageDown'}, [0x00, 0x51]),
+            ({'key': 'ArrowUp'}, [0x00, 0x48]),
+            ({'key': 'Home', 'ctrlKey': True}, [0x00, 0x77]),
+            ({'key': 'F1'}, [0x00, 0x3B]),
+            ({'key': 'F10'}, [0x00, 0x44]),
+            ({'key': 'F6', 'shiftKey': True}, [0x00, 0x59]),
+            ({'key': 'F8', 'altKey': True}, [0x00, 0x6F]),
+            ({'key': 'h', 'code': 'KeyH', 'altKey': True}, [0x00, 0x23]),
+            ({'key': '2', 'code': 'Digit2', 'altKey': True}, [0x00, 0x79]),
+            ({'key': ']', 'code': 'BracketRight', 'altKey': True}, [0x00, 0x1B]),
+            ({'key': 'Escape'}, [0x1B]),
+            ({'key': 'Enter'}, [0x0D]),
+            ({'key': 'Backspace'}, [0x08]),
+            ({'key': 'c', 'ctrlKey': True}, [0x03]),
+            ({'key': 'Y', 'shiftKey': True}, [0x59]),
+            ({'key': '7'}, [0x37]),
+            ({'key': '\u00e9'}, [0x82]),  # é in code page 437
+            ({'key': '\u20ac'}, None),  # no euro sign on the PC
+            ({'key': 'r', 'ctrlKey': True}, None),  # the browser's reload
+            ({'key': 'F12'}, None),
+            ({'key': 'Shift', 'shiftKey': True}, None),
+        ]
+        for init, expected in cases:
+            with self.subTest(json.dumps(init)):
+                self.assertEqual(self.driver.execute_script(
+                    'return DosKeyBytes(new KeyboardEvent("keydown", arguments[0]))', init),
+                    expected)
 
     def test_escape_ends_and_offers_a_new_start(self):
         self.Press(Keys.PAGE_DOWN, Keys.ESCAPE)

@@ -26,6 +26,7 @@ const page = {
 
 async function Start() {
   document.getElementById('ended').hidden = true;
+  ShowButtons(true);
   const pc = new Pc('cga');
   pc.onKeyWait = () => WaitForKeys(pc);
   pc.onPrinter = (bytes) => {
@@ -86,7 +87,13 @@ function ShowEnd(outcome) {
     message.textContent = 'The viewer has ended.';
   }
   document.getElementById('ended').hidden = false;
+  ShowButtons(false);
   if (!again.hidden) again.focus();
+}
+
+// The key buttons work while the viewer runs.
+function ShowButtons(running) {
+  for (const button of document.querySelectorAll('#buttons button')) button.disabled = !running;
 }
 
 // ---- Printer, files and the beep ---------------------------------------------

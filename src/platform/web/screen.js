@@ -76,8 +76,7 @@ function LinePlaces(lo, hi, thickness) {
 // Draws the arms of a box-drawing character. A double arm is a thick band
 // with its middle cleared; single arms come last, so that they may cross it.
 // Each arm reaches as far into the centre as the lines across it need.
-function DrawBox(ctx, arms, x0, y0, x1, y1, fg, bg) {
-  const thickness = Math.max(1, Math.round((x1 - x0) / 9));
+function DrawBox(ctx, arms, x0, y0, x1, y1, thickness, fg, bg) {
   const across = LinePlaces(x0, x1, thickness);  // where vertical lines stand
   const down = LinePlaces(y0, y1, thickness);    // where horizontal lines stand
   const [up, bottom, left, right] = [...arms].map(Number);
@@ -134,13 +133,16 @@ class Screen {
   constructor(element) {
     this.element = element;
     this.canvas = element.querySelector('canvas');
-    this.cursor = element.querySelector('.cursor');
-    this.text = element.querySelector('.text');
+    this.cursor = element.querySelector('.cursor');  // the BIOS cursor, over the canvas
+    this.text = element.querySelector('.text');      // the rows as text
     this.ctx = this.canvas.getContext('2d', {alpha: false});
+    this.pc = null;                                          // the PC shown
     this.shown = new Int32Array(kRows * kColumns).fill(-1);  // char | attr << 8 drawn
-    this.font = null;                                        // {size, family} fitting a cell
+    this.font = null;                                        // the canvas font that fits a cell
+    // Of every line drawn, the same in every cell, which may be a pixel wider
+    // or narrower than the next.
+    this.thickness = 1;
     new ResizeObserver((entries) => this.resize(entries[0])).observe(this.canvas);
-    this.pc = null;
   }
 
   // Shows `pc`'s active page and cursor; draws only the cells that changed.
@@ -179,7 +181,7 @@ class Screen {
     ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
     ctx.fillStyle = style.fg;
     if (kBoxArms[glyph]) {
-      DrawBox(ctx, kBoxArms[glyph], x0, y0, x1, y1, style.fg, style.bg);
+      DrawBox(ctx, kBoxArms[glyph], x0, y0, x1, y1, this.thickness, style.fg, style.bg);
     } else if (kBlocks[glyph]) {
       const [left, top, width, height] = kBlocks[glyph];
       const w = x1 - x0;
@@ -197,10 +199,7 @@ class Screen {
       ctx.font = this.font;
       ctx.fillText(glyph, (x0 + x1) / 2, (y0 + y1) / 2, x1 - x0);
     }
-    if (style.underline) {
-      const thickness = Math.max(1, Math.round((y1 - y0) / 16));
-      ctx.fillRect(x0, y1 - 2 * thickness, x1 - x0, thickness);
-    }
+    if (style.underline) ctx.fillRect(x0, y1 - 2 * this.thickness, x1 - x0, this.thickness);
   }
 
   // The BIOS cursor: scan lines of a cell of 8 (colour) or 14 (monochrome)
@@ -235,6 +234,7 @@ class Screen {
     this.canvas.width = width;
     this.canvas.height = height;
     this.fitFont(width / kColumns, height / kRows);
+    this.thickness = Math.max(1, Math.round(width / kColumns / 9));
     this.shown.fill(-1);
     if (this.pc) this.show(this.pc);
   }
