@@ -1,11 +1,8 @@
 // The platform services the module imports (src/platform/platform.h), one
 // small function each, over a Pc. `machine.memory` is the module's memory,
 // where pointers point; `machine.commandTail` the address of the tail's copy
-// in it. The key reads may answer with a promise: the module waits for it
-// (module.js).
-
-// The services whose answer may be a promise, as wasm-opt --asyncify names them.
-const kWaitingServices = ['DosGetKey', 'DosGetKeyBreak'];
+// in it. The key reads may answer with a promise, which the module waits for
+// (module.js); the build lets only these two imports suspend it.
 
 function PcServices(pc, machine) {
   const bytes = () => new Uint8Array(machine.memory.buffer);
