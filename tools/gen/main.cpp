@@ -11,7 +11,6 @@
 
 #include "document.h"
 #include "dos_image.h"
-#include "embedded_page.h"
 #include "embedded_viewer.h"
 #include "html_image.h"
 #include "image/image.h"
