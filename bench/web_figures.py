@@ -16,11 +16,12 @@ from selenium.webdriver.support.wait import WebDriverWait
 
 manual, one_line, module, runs = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 
+profile = tempfile.TemporaryDirectory(prefix='vadazud-bench-')
 options = webdriver.ChromeOptions()
 options.binary_location = '/usr/bin/chromium'
 for flag in ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
              '--disable-component-update', '--disable-sync', '--window-size=1100,760',
-             '--user-data-dir=' + tempfile.mkdtemp(prefix='vadazud-bench-')]:
+             '--user-data-dir=' + profile.name]:
     options.add_argument(flag)
 if os.geteuid() == 0:
     options.add_argument('--no-sandbox')
@@ -36,6 +37,7 @@ try:
         times.append(WebDriverWait(driver, 10).until(lambda d: d.execute_script(FIRST_SCREEN)))
 finally:
     driver.quit()
+    profile.cleanup()
 
 print(f'- Web page of the manual (`build/vadazud.html`): {os.path.getsize(manual):,} bytes, '
       f'with the {os.path.getsize(module):,}-byte WebAssembly module inside; of a document of '

@@ -8,8 +8,10 @@ from the canvas's pixels. After every case the browser's network log must
 hold no request but the page itself.
 """
 
+import base64
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -93,13 +95,15 @@ class PageTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.downloads = tempfile.mkdtemp(prefix='vadazud-downloads-')
+        cls.folder = tempfile.mkdtemp(prefix='vadazud-browser-')
+        cls.downloads = os.path.join(cls.folder, 'downloads')
+        os.mkdir(cls.downloads)
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for flag in ['--headless', '--disable-gpu', '--no-first-run',
                      '--disable-background-networking', '--disable-component-update',
                      '--disable-sync', '--window-size=%d,%d' % WINDOW,
-                     '--user-data-dir=' + tempfile.mkdtemp(prefix='vadazud-chromium-')]:
+                     '--user-data-dir=' + os.path.join(cls.folder, 'profile')]:
             options.add_argument(flag)
         if os.geteuid() == 0:
             options.add_argument('--no-sandbox')
@@ -111,11 +115,13 @@ class PageTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.driver.quit()
+        shutil.rmtree(cls.folder)
 
     def setUp(self):
         for name in os.listdir(self.downloads):
             os.remove(os.path.join(self.downloads, name))
         self.driver.get_log('performance')  # what came before, such as the browser's first tab
+        self.opened = {PAGE}  # the pages a case opens, which may be asked for
         self.driver.get(PAGE)
         self.WaitForTop(0)
 
@@ -125,7 +131,7 @@ class PageTest(unittest.TestCase):
             message = json.loads(entry['message'])['message']
             if message['method'] == 'Network.requestWillBeSent':
                 url = message['params']['request']['url']
-                if url != PAGE and not url.startswith('blob:'):
+                if url not in self.opened and not url.startswith('blob:'):
                     requests.append(url)
         self.assertEqual(requests, [], 'the page asked for more than itself')
 
@@ -324,6 +330,26 @@ class PageTest(unittest.TestCase):
                 self.assertEqual(self.driver.execute_script(
                     'return DosKeyBytes(new KeyboardEvent("keydown", arguments[0]))', init),
                     expected)
+
+    def test_damaged_page_says_so(self):
+        # The block of a document whose one record claims more bytes than there are.
+        with open(os.path.join(BUILD, 'vadazud.html'), encoding='utf-8') as built:
+            page = built.read()
+        start = page.index('id="document">') + len('id="document">')
+        end = page.index('<', start)
+        block = b'\x01\x00\x1f\xf1' + b'guide.doc'.ljust(24, b'\0') + b'\x09short'
+        block += b'VADAZUD-DOC1' + len(block).to_bytes(4, 'little')
+        damaged = os.path.join(self.folder, 'damaged.html')
+        with open(damaged, 'w', encoding='utf-8') as out:
+            out.write(page[:start] + base64.b64encode(block).decode() + page[end:])
+        url = 'file://' + os.path.abspath(damaged)
+        self.opened.add(url)
+        self.driver.get(url)
+        ended = self.driver.find_element(By.ID, 'ended')
+        self.WaitFor(ended.is_displayed, 'no message')
+        self.assertEqual(ended.find_element(By.TAG_NAME, 'p').text,
+                         'This page is damaged: the viewer cannot read its document.')
+        self.assertFalse(ended.find_element(By.TAG_NAME, 'button').is_displayed())
 
     def test_escape_ends_and_offers_a_new_start(self):
         self.Press(Keys.PAGE_DOWN, Keys.ESCAPE)

@@ -77,7 +77,7 @@ function ShowEnd(outcome) {
   const again = document.querySelector('#ended button');
   again.hidden = false;
   if (outcome.refused) {
-    message.textContent = 'The document in this page is damaged.';
+    message.textContent = 'This page is damaged: the viewer cannot read its document.';
     again.hidden = true;
   } else if (outcome.fault) {
     message.textContent = `The viewer failed: ${outcome.fault.message || outcome.fault}`;
@@ -213,8 +213,13 @@ function Decode(id) {
 
 async function Open() {
   page.screen = new Screen(document.getElementById('screen'));
-  page.block = Decode('document');
-  page.module = await WebAssembly.compile(Decode('module'));
+  try {
+    page.block = Decode('document');
+    page.module = await WebAssembly.compile(Decode('module'));
+  } catch {
+    ShowEnd({refused: true});  // the page's text has been changed
+    return;
+  }
   ListenForKeys();
   Start();
 }
