@@ -1,6 +1,7 @@
-// What the generator fuzzer's images carry in place of the bare viewers: a
-// few bytes each, so that every run writes a small file. The DOS one has the
-// near jump and the room for the header that the generator fills in.
+// What the generator fuzzer's images carry in place of the bare viewers and
+// the web page: a few bytes each, so that every run writes a small file. The
+// DOS one has the near jump and the room for the header that the generator
+// fills in; the page has the marks for the title and the document.
         .section .rodata
         .globl  kEmbeddedViewer
 kEmbeddedViewer:
@@ -15,5 +16,12 @@ kEmbeddedDosViewer:
         .ascii  "stand-in for the DOS viewer's routines"
         .globl  kEmbeddedDosViewerEnd
 kEmbeddedDosViewerEnd:
+
+        .globl  kEmbeddedPage
+kEmbeddedPage:
+        .ascii  "<title>@VADAZUD-TITLE@</title>stand-in for the page"
+        .ascii  "<script id=\"document\">@VADAZUD-DOCUMENT@</script>"
+        .globl  kEmbeddedPageEnd
+kEmbeddedPageEnd:
 
         .section .note.GNU-stack, "", @progbits

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "image/image_block.h"
+#include "support/from_base64.h"
 #include "support/process.h"
 
 namespace {
@@ -17,32 +18,6 @@ namespace fs = std::filesystem;
 std::string ReadBytes(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-std::string FromBase64(const std::string& text) {
-  const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string bytes;
-  uint32_t group = 0;
-  int bits = 0;
-  for (const char c : text) {
-    const size_t value = digits.find(c);
-    if (value == std::string::npos) continue;  // padding
-    group = group << 6 | static_cast<uint32_t>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      bytes += static_cast<char>(group >> bits & 0xFF);
-    }
-  }
-  return bytes;
-}
-
-// The text of the element with the id `id` in `page`.
-std::string ElementText(const std::string& page, const std::string& id) {
-  const size_t open = page.find("id=\"" + id + "\">");
-  if (open == std::string::npos) return "";
-  const size_t start = page.find('>', open) + 1;
-  return page.substr(start, page.find('<', start) - start);
 }
 
 class HtmlImageTest : public testing::Test {
