@@ -1,7 +1,7 @@
-// The DOS program's figures: the size of the viewer and the instructions it
-// executes to draw one page and to make one find of the built-in manual,
-// counted exactly under the CPU emulator (Unicorn). Prints them as Markdown lines for
-// README's figures section.
+// The DOS program's figures: the processor it needs, the size of the viewer
+// and the instructions it executes to draw one page and to make one find of
+// the built-in manual, counted exactly under the CPU emulator (Unicorn).
+// Prints them as Markdown lines for README's figures section.
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -56,9 +56,18 @@ uint64_t PageInstructions() {
   return run.execution.calls[next_key].instructions - run.execution.calls[scan_code].instructions;
 }
 
+// The characters a page from `top` draws.
+uint64_t CharactersOnPage(int top) {
+  const auto& lines = scenario::Manual().lines;
+  uint64_t characters = 0;
+  for (int line = top; line < top + 24 && line < static_cast<int>(lines.size()); ++line)
+    characters += lines[line].size();
+  return characters;
+}
+
 // A find from the first page of a text that stands on no line: from the
 // cursor hidden after the prompt to the beep, which is the whole search from
-// line 1 to the last.
+// line 0 to the last.
 uint64_t FindInstructions() {
   const DosRun run = RunManual("Fzqxj" + scenario::key::kEnter);
   if (run.result.beeps != 1) {
@@ -71,6 +80,19 @@ uint64_t FindInstructions() {
       hidden = i;
   const size_t beep = NextCall(run.execution, hidden, 0x21, 0x02);
   return run.execution.calls[beep].instructions - run.execution.calls[hidden].instructions;
+}
+
+// The manual on an 80286: the instructions up to the refusal's exit, which
+// must come right after its message and before anything else.
+uint64_t RefusalInstructions() {
+  emu::Pc pc;
+  pc.stdout_redirected = true;
+  const dos::Execution run = dos::Execute(scenario::DosManual(), pc, false, {}, dos::Cpu::k80286);
+  if (!run.fault.empty() || run.outcome.exit_code != 1 || run.calls.size() != 2) {
+    fprintf(stderr, "vadazud-dos-figures: the program does not refuse an 80286\n");
+    exit(1);
+  }
+  return run.instructions;
 }
 
 }  // namespace
@@ -87,12 +109,20 @@ int main() {
       Thousands(exe.size() - mz_header - image).c_str(), Thousands(mz_header + image).c_str(),
       Thousands(mz_header).c_str(), Thousands(image).c_str());
   printf(
-      "- DOS build, one full page of the manual drawn into video memory (PgDn from the first "
-      "page, from the key to the next key read): %s instructions\n",
-      Thousands(PageInstructions()).c_str());
+      "- DOS build, processor: an 80386 or later; on an 8086, 80186 or 80286 it writes \"This "
+      "program needs an 80386 or later.\" and ends with status 1, after %s instructions\n",
+      Thousands(RefusalInstructions()).c_str());
+  const uint64_t page = PageInstructions(), characters = CharactersOnPage(24);
   printf(
-      "- DOS build, one find across the whole manual (a text on no line: lines 1 to %s): %s "
-      "instructions\n",
-      Thousands(lines - 1).c_str(), Thousands(FindInstructions()).c_str());
+      "- DOS build, one full page of the manual drawn into video memory (PgDn from the first "
+      "page, from the key to the next key read): %s instructions, %.1f for each of its %s "
+      "characters\n",
+      Thousands(page).c_str(), static_cast<double>(page) / characters,
+      Thousands(characters).c_str());
+  const uint64_t find = FindInstructions();
+  printf(
+      "- DOS build, one find across the whole manual (a text on no line: lines 0 to %s): %s "
+      "instructions, %s a line\n",
+      Thousands(lines - 1).c_str(), Thousands(find).c_str(), Thousands(find / lines).c_str());
   return 0;
 }

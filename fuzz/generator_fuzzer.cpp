@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "embedded_viewer.h"
 #include "image/image.h"
 #include "image/image_block.h"
+#include "options.h"
 #include "records.h"
 #include "support/from_base64.h"
 
@@ -107,29 +109,44 @@ uint32_t Le16(const std::string& bytes, size_t at) {
   return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
 }
 
-// The records of an accepted image are the text's lines in one of the two
-// input forms, and the clone name is a plain file name.
+// The records of an accepted image are the text's records as the options
+// that made it shape them, and the clone name is a plain file name.
 void CheckDocument(const uint8_t* fields, const uint8_t* records, uint16_t line_count,
-                   const std::string& text) {
+                   const std::string& text, std::vector<std::string> args) {
   const std::string clone_name(reinterpret_cast<const char*>(fields + 4));
-  Require(!clone_name.empty() && clone_name.find_first_of("/\\:") == std::string::npos &&
-              clone_name != "." && clone_name != "..",
+  Require(!clone_name.empty() && clone_name != "." && clone_name != "..",
           "clone name is no plain file name");
+  for (const char c : clone_name)
+    Require(static_cast<uint8_t>(c) >= 0x20 && c != 0x7F && !strchr(" \"*+,/:;<=>?[\\]|", c),
+            "clone name holds a character DOS refuses");
   std::vector<std::string> lines;
   for (uint16_t i = 0; i < line_count; ++i) {
     lines.emplace_back(reinterpret_cast<const char*>(records + 1), records[0]);
     records += 1 + records[0];
   }
-  std::vector<std::string> expected;
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  gen::Options options;
+  optind = 0;
+  Require(!gen::ParseOptions(static_cast<int>(args.size()), argv.data(), &options),
+          "an image made from options that do not parse");
+  gen::Findings expected;
   std::string error;
-  const bool as_utf8 =
-      gen::MakeRecords(text, gen::InputForm::kUtf8, &expected, &error) && expected == lines;
-  const bool as_raw =
-      gen::MakeRecords(text, gen::InputForm::kRaw, &expected, &error) && expected == lines;
-  Require(as_utf8 || as_raw, "records are not the input's lines");
+  Require(gen::MakeRecords(text, options.text, &expected, &error) && !expected.Refused() &&
+              expected.records == lines,
+          "records are not the input's lines");
+  for (const std::string& line : lines)
+    Require(!options.text.wrap || line.size() <= gen::kScreenColumns, "a folded row is too wide");
 }
 
-void CheckNativeImage(const std::string& image, const std::string& text) {
+// Whatever a run says begins with the program's name and ends a line.
+bool SaysItsWay(const std::string& err) {
+  return err.empty() || (err.rfind("vadazud-gen: ", 0) == 0 && err.back() == '\n');
+}
+
+void CheckNativeImage(const std::string& image, const std::string& text,
+                      const std::vector<std::string>& args) {
   const std::string_view viewer = gen::EmbeddedViewer();
   Require(image.compare(0, viewer.size(), viewer) == 0, "image does not start with the viewer");
   ImageBlock block;
@@ -138,13 +155,14 @@ void CheckNativeImage(const std::string& image, const std::string& text) {
           "image block is not valid");
   Require(block.Fields == reinterpret_cast<const uint8_t*>(image.data()) + viewer.size(),
           "image block does not start right behind the viewer");
-  CheckDocument(block.Fields, block.Records, block.LineCount, text);
+  CheckDocument(block.Fields, block.Records, block.LineCount, text, args);
 }
 
 // An MZ header of 64 bytes, the viewer with its header fields filled in,
 // and the records to the last byte, all inside one segment with room for
 // the stack.
-void CheckDosImage(const std::string& image, const std::string& text) {
+void CheckDosImage(const std::string& image, const std::string& text,
+                   const std::vector<std::string>& args) {
   const std::string_view viewer = gen::EmbeddedDosViewer();
   constexpr size_t kMzBytes = 64, kFields = 3;
   constexpr size_t kFieldsEnd = kFields + offsetof(ImageHeader, CloneHandle);
@@ -163,19 +181,20 @@ void CheckDosImage(const std::string& image, const std::string& text) {
   Require(fields[4 + kCloneNameBytes - 1] == 0, "clone name is not terminated");
   Require(CountRecords(records, static_cast<uint32_t>(body.size() - viewer.size())) == line_count,
           "DOS image records do not match its line count");
-  CheckDocument(fields, records, line_count, text);
+  CheckDocument(fields, records, line_count, text, args);
 }
 
 // The page with its marks filled: the title, and the document as the block a
 // native image carries, in base64.
-void CheckHtmlImage(const std::string& page, const std::string& text) {
+void CheckHtmlImage(const std::string& page, const std::string& text,
+                    const std::vector<std::string>& args) {
   Require(page.find("@VADAZUD-") == std::string::npos, "page marks left unfilled");
   const std::string block = FromBase64(ElementText(page, "document"));
   ImageBlock found;
   Require(FindImageBlock(reinterpret_cast<const uint8_t*>(block.data()),
                          static_cast<uint32_t>(block.size()), &found) == BlockCheck::kValid,
           "page's image block is not valid");
-  CheckDocument(found.Fields, found.Records, found.LineCount, text);
+  CheckDocument(found.Fields, found.Records, found.LineCount, text, args);
 }
 
 }  // namespace
@@ -191,30 +210,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   args.push_back(input);
   args.push_back(output);
   const Outcome outcome = RunGenerator(args);
+  Require(SaysItsWay(outcome.err), "a message that does not name the program");
 
   Require(ReadAll(input) == call.text, "the input file changed");
   const bool made = std::filesystem::exists(output);
   if (outcome.status == 0) {
     if (made) {
-      Require(outcome.out.empty() && outcome.err.empty(), "an image made with messages");
+      Require(outcome.out.empty(), "an image made with output");
       const std::string image = ReadAll(output);
       const bool page = image.compare(0, 7, "<title>") == 0;
       Require((access(output.c_str(), X_OK) == 0) != page,
               page ? "the page is executable" : "the image is not executable");
       if (page)
-        CheckHtmlImage(image, call.text);
+        CheckHtmlImage(image, call.text, args);
       else if (image.compare(0, 2, "MZ") == 0)
-        CheckDosImage(image, call.text);
+        CheckDosImage(image, call.text, args);
       else
-        CheckNativeImage(image, call.text);
+        CheckNativeImage(image, call.text, args);
     } else {
       Require(!outcome.out.empty(), "success without an image, a version or the help");
     }
   } else {
     Require(outcome.status == 1 || outcome.status == 2, "refused with an unexpected status");
     Require(!made, "refused and left an image");
-    Require(outcome.err.rfind("vadazud-gen: ", 0) == 0 && outcome.err.back() == '\n',
-            "refused without saying why");
+    Require(!outcome.err.empty(), "refused without saying why");
   }
   // The generator's temporary file is renamed or removed, never left.
   for (const auto& entry : std::filesystem::directory_iterator(Folder()))

@@ -1,11 +1,13 @@
-// Any bytes as the block at the end of a viewer's own file. The loader either
-// refuses it with the message the viewer prints before it exits with 1, or
-// installs a document that the viewer then pages, searches and prints.
+// Any bytes as the block at the end of a viewer's own file, as they are and
+// with their CRC made right. The loader either refuses them with the message
+// the viewer prints before it exits with 1, or installs a document that the
+// viewer then pages, searches and prints.
 #include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,14 +49,12 @@ const std::string& ImagePath() {
 const std::string kKeys = std::string("\0Q\0Q\0O\0I\0G", 10) + "Fzzqx\r" + "R" +
                           std::string("\0;", 2) + "\x1b" + std::string("\0#", 2) + "y" + "\x1b";
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Writes the image and runs the viewer on it, as the user's program would.
+void RunImage(const std::string& block) {
   const std::string& path = ImagePath();
   {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(kViewerStandIn, sizeof kViewerStandIn - 1);
-    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    file << kViewerStandIn << block;
   }
   ResetViewerState();
   std::string error;
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(error == path + " carries no document; make a viewer with vadazud-gen" ||
                 error == "the document in " + path + " is damaged",
             "refused without the message");
-    return 0;
+    return;
   }
   Require(Header.LineCount >= 1 && Header.LineCount <= kMostLines, "line count out of range");
 
@@ -78,5 +78,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     record += 1 + record[0];
   }
   Require(pc.printer == stream, "the printout is not the document");
+}
+
+// The same bytes with the trailer's CRC made right for the block it claims,
+// so that the checks behind the CRC see changed blocks too; empty when there
+// is no such trailer.
+std::string Sealed(const std::string& bytes) {
+  const std::string image = kViewerStandIn + bytes;
+  if (bytes.size() < kTrailerBytes) return "";
+  const size_t trailer = image.size() - kTrailerBytes;
+  uint32_t length;
+  if (!ReadTrailer(reinterpret_cast<const uint8_t*>(image.data()) + trailer, &length) ||
+      length > trailer)
+    return "";
+  const uint32_t crc = static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(image.data()) + trailer - length, length));
+  std::string sealed = bytes;
+  for (int i = 0; i < 4; ++i) sealed[sealed.size() - 4 + i] = static_cast<char>(crc >> (8 * i));
+  return sealed == bytes ? "" : sealed;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  RunImage(bytes);
+  if (const std::string sealed = Sealed(bytes); !sealed.empty()) RunImage(sealed);
   return 0;
 }

@@ -117,13 +117,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.keys = keys;
   const scenario::Result result = scenario::RunNative(run);
 
-  // It ends by itself: a quit, an exit or the break at a prompt.
+  // It ends by itself: a quit, an exit or the break at a prompt; status 1
+  // only after a write failed.
   Require(!result.stopped, "the run was stopped from outside");
   if (result.by_break)
     Require(result.exit_code == emu::kBreakExitCode && keys.find('\x03') != std::string::npos,
             "ended by a break nobody typed");
+  else if (result.exit_code == 1)
+    Require(printer_fails && result.printer.size() == kPrinterCapacity,
+            "exit status 1 without a failed write");
   else
-    Require(result.exit_code == 0, "exit code is not 0");
+    Require(result.exit_code == 0, "exit status is neither 0 nor 1");
 
   Require(Untouched(result.monochrome ? result.colour_memory : result.mono_memory),
           "wrote into the video memory of the adapter not in use");

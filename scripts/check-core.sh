@@ -3,7 +3,7 @@
 # the memory helpers a compiler emits, and it may hold no static constructor.
 set -euo pipefail
 library=$1
-allowed='^(Dos(PutChar|GetKey|GetKeyBreak|Create|Close|Write|Exit)|CommandTail|Bios(CursorShape|SetCursor|GetCursor|ClearWindow|PutCharAttr|PutChar|Border|EgaInfo|Equipment|VideoMode)|VideoMemory(Write|Read)|RetraceStatus|ModeControl|memcpy|memset|memmove|memcmp)$'
+allowed='^(Dos(PutChar|GetKey|GetKeyBreak|Create|Close|Write|EndPrintJob|Exit|DeviceInfo)|CommandTail|Bios(CursorShape|SetCursor|GetCursor|ClearWindow|PutCharAttr|PutChar|Border|EgaInfo|Equipment|VideoMode|Blink)|VideoMemory(Write|Read|WriteText|FillCells)|RetraceStatus|ModeControl|memcpy|memset|memmove|memcmp)$'
 status=0
 symbols() { nm "$@" -C --format=just-symbols "$library" | sed 's/(.*//' | sort -u; }
 # What one object of the library leaves open and none of the others defines.

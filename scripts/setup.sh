@@ -4,7 +4,9 @@
 set -euo pipefail
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format
           libncurses-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less
-          pkg-config lld binaryen nodejs chromium chromium-driver python3-selenium)
+          pkg-config zlib1g-dev lld binaryen nodejs chromium chromium-driver python3-selenium
+          # scripts/dos-screenshot.sh
+          xvfb xdotool imagemagick)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

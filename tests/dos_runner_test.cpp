@@ -1,7 +1,8 @@
 // The harness that runs DOS images: it must catch every access outside the
 // program's segment, video memory and the BIOS data area (the CPU emulator
 // enforces no real-mode segment limits), a stack that outgrows its kilobyte,
-// every service the PC does not offer, and a program that never ends.
+// every service the PC does not offer, a program that never ends, and one
+// that trusts an interrupt to keep the upper halves of its registers.
 #include "support/dos_runner.h"
 
 #include <gtest/gtest.h>
@@ -77,10 +78,14 @@ INSTANTIATE_TEST_SUITE_P(
         // jmp B800h:0000h
         FaultCase{"CodeInVideoMemory", std::string("\xEA\x00\x00\x00\xB8", 5),
                   "code fetched from B8000h"},
-        FaultCase{"KeyboardPort", "\xE4\x60", "read from port 0060h"},            // in al, 60h
-        FaultCase{"BiosKeyboard", "\xCD\x16", "unexpected interrupt 16h"},        // int 16h
-        FaultCase{"DosOpen", "\xB4\x3D\xCD\x21", "unknown DOS function AH=3Dh"},  // mov ah, 3Dh
-        FaultCase{"NeverEnds", "\xEB\xFE", "the program did not end"}),           // jmp $
+        FaultCase{"KeyboardPort", "\xE4\x60", "read from port 0060h"},              // in al, 60h
+        FaultCase{"BiosKeyboard", "\xCD\x16", "unexpected interrupt 16h"},          // int 16h
+        FaultCase{"DosOpen", "\xB4\x3D\xCD\x21", "unknown DOS function AX=3D00h"},  // mov ah, 3Dh
+        FaultCase{"NeverEnds", "\xEB\xFE", "the program did not end"},              // jmp $
+        // xor ebx, ebx; int 11h; mov al, [ebx]: the interrupt left junk in
+        // the upper half of EBX
+        FaultCase{"UpperHalfAfterAnInterrupt", std::string("\x66\x31\xDB\xCD\x11\x67\x8A\x03", 8),
+                  "read from"}),
     [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 TEST(DosRunnerLoadTest, RefusesAnImageWithRelocations) {

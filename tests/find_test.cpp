@@ -59,18 +59,20 @@ FindCase Miss(const std::string& name, const Document& document, const std::stri
 }
 
 const Document kCases =
-    Placed(30, {{0, "doc here"}, {4, "a DOC b"}, {6, "xDocx"}, {8, "the doc"}, {10, "[A]@{a}`"}});
+    Placed(30, {{0, "the title"}, {4, "a DOC b"}, {6, "xDocx"}, {8, "the doc"}, {10, "[A]@{a}`"}});
 
-// Line 1 holds "hit" and so does line 200.
-const Document kFirstAndFar = Placed(250, {{1, "hit"}, {200, "hit"}});
+// Line 0 holds "hit" and so does line 200.
+const Document kFirstAndFar = Placed(250, {{0, "hit"}, {200, "hit"}});
 
-// 00h and FFh bytes, with a DFh (FFh less bit 5) before the FFh.
+// 00h and FFh bytes, with a DFh (FFh less bit 5) before the FFh; "last" on
+// the last line.
 const Document kMarkers = Placed(60, {{0, std::string("\0zero", 5)},
                                       {3, std::string("a\0b", 3)},
                                       {4, std::string(1, '\0')},
                                       {12, "\xdf"},
                                       {14, "x\xffy"},
-                                      {40, std::string(2, '\0')}});
+                                      {40, std::string(2, '\0')},
+                                      {59, "last"}});
 
 const std::vector<FindCase> kFinds = {
     // Letter case: A-Z fold on both sides, nothing else does.
@@ -94,16 +96,18 @@ const std::vector<FindCase> kFinds = {
           6, 0, 12),
     Miss("EmptyText", kCases, key::kPgDn + Find(""), 24),
     Miss("RepeatBeforeAnyFind", kCases, key::kPgDn + "R", 24),
-    // The lines a pass examines.
-    Miss("LineZeroNeverExamined", kCases, Find("here"), 0),
-    Miss("LineZeroNotEvenByTheWrap", kCases, key::kPgDn + Find("here"), 24),
-    Miss("TopLineNotExamined", Placed(60, {{24, "hit"}}), key::kPgDn + Find("hit"), 24),
-    Miss("TopLine2NotExamined", Placed(60, {{2, "hit"}}), key::kDown + key::kDown + Find("hit"), 2),
-    Match("TopLine1ExaminedByTheWrap", Placed(60, {{1, "hit"}}), key::kDown + Find("hit"), 0, 1, 0,
-          3),
-    Match("FirstPassStartsBelowTheTop", Placed(60, {{24, "hit"}, {30, "hit"}}),
-          key::kPgDn + Find("hit"), 24, 6, 0, 3),
+    // The lines a pass examines: the first pass from the top line to the
+    // end, the wrapped one from line 0 to the line above the top.
+    Match("LineZeroFromTheFirstPage", kCases, Find("title"), 0, 0, 4, 5),
+    Match("WrapFindsLineZero", kCases, key::kPgDn + Find("title"), 0, 0, 4, 5),
+    Match("TopLineExamined", Placed(60, {{24, "hit"}}), key::kPgDn + Find("hit"), 24, 0, 0, 3),
+    Match("FirstPassStartsAtTheTop", Placed(60, {{24, "hit"}, {30, "hit"}}),
+          key::kPgDn + Find("hit"), 24, 0, 0, 3),
     Match("WrapFindsAboveTheTop", Placed(60, {{5, "hit"}}), key::kPgDn + Find("hit"), 0, 5, 0, 3),
+    // Found on the top line 24, then on line 5 by the wrap, which ends above
+    // line 24: the next repeat beeps.
+    Miss("WrapEndsAboveTheStartLine", Placed(60, {{5, "hit"}, {24, "hit"}}),
+         key::kPgDn + Find("hit") + "RR", 0),
     // "xhi" is followed by the length byte of a 116-byte record, "t".
     Miss("TextLiesWithinTheLine", Placed(60, {{5, "xhi"}, {6, std::string(116, 'y')}}), Find("hit"),
          0),
@@ -113,20 +117,25 @@ const std::vector<FindCase> kFinds = {
     Miss("RepeatAfterTheLastLineExaminesNothing", Placed(60, {{59, "hit"}}), Find("hit") + "R", 48),
     Match("RepeatAfterMovingGoesOnFromTheMatch", Placed(60, {{5, "hit"}, {40, "hit"}}),
           Find("hit") + key::kPgDn + key::kPgDn + "R", 24, 16, 0, 3),
-    Miss("WrapAfterMovingExaminesLine1Only", Placed(60, {{3, "hit"}, {40, "hit"}}),
+    // Moving clears the wrap's end: the wrap then examines line 0 alone.
+    Miss("WrapAfterMovingExaminesLine0Only", Placed(60, {{1, "hit"}, {40, "hit"}}),
          key::kPgDn + Find("hit") + key::kHome + "R", 0),
+    Match("WrapAfterMovingFindsLine0", Placed(60, {{0, "hit"}, {40, "hit"}}),
+          key::kPgDn + Find("hit") + key::kHome + "R", 0, 0, 0, 3),
     // A find from line 0 wraps only when an earlier find left the wrap to
-    // come; that wrap examines line 1 alone.
-    Match("LeftoverWrapExaminesLine1", kFirstAndFar,
-          key::kPgDn + Find("hit") + key::kHome + Find("hit") + "RR", 0, 1, 0, 3),
+    // come; that wrap examines line 0 alone.
+    Match("LeftoverWrapExaminesLine0", kFirstAndFar,
+          key::kPgDn + Find("hit") + key::kHome + Find("hit") + "RR", 0, 0, 0, 3),
     Miss("NoLeftoverWrap", kFirstAndFar, Find("hit") + "RR", 192),
-    // 00h and FFh.
+    // 00h and FFh: the search starts on the line below the match, or below
+    // the top line when no match is shown.
     Match("F2FindsTheNextZero", kMarkers, key::kF2, 0, 3, 1, 1),
-    Match("F2AgainSkipsTheLineBelowTheMatch", kMarkers, key::kF2 + key::kF2, 24, 16, 0, 1),
+    Match("F2AgainFindsTheLineBelowTheMatch", kMarkers, key::kF2 + key::kF2, 0, 4, 0, 1),
     Match("RepeatAfterF2LooksForZero", kMarkers, key::kF2 + "R", 0, 4, 0, 1),
     Match("F3WrapsAboveTheTop", kMarkers, key::kPgDn + key::kF3, 0, 14, 1, 1),
-    Match("F2PastTheEndStartsAtTheTop", kMarkers, key::kF2 + key::kF2 + key::kF2, 0, 3, 1, 1),
-    Miss("FailAfterAnF2MatchMovesUpOne", kMarkers, key::kF2 + key::kF2 + Find("zzz"), 23),
+    Match("F2PastTheEndStartsAtLineZero", kMarkers, Find("last") + key::kF2, 0, 0, 0, 1),
+    Miss("FailAfterAnF2MatchMovesUpOne", kMarkers, key::kF2 + key::kF2 + key::kF2 + Find("zzz"),
+         23),
     Miss("F2FailsAtTheTop", scenario::Manual(), key::kF2, 0),
     Miss("F3FailsAtTheTop", scenario::Manual(), key::kF3, 0),
     Miss("F2FailsKeepingThePage", scenario::Manual(), key::kPgDn + key::kPgDn + key::kF2, 48),
@@ -174,7 +183,7 @@ ManualWord FirstWordBelowAPageTop() {
       if (!std::all_of(word.begin(), word.end(), [](char ch) { return std::isalpha(ch); }))
         continue;
       bool earlier = false;
-      for (int before = 1; before < line && !earlier; ++before)
+      for (int before = 0; before < line && !earlier; ++before)
         earlier = folded(manual.lines[before]).find(folded(word)) != std::string::npos;
       if (!earlier) return {word, line};
     }

@@ -16,19 +16,42 @@ const std::string kUsage =
     "Unknown Parameter.";
 
 struct TailCase {
-  const char* name;
-  std::vector<std::string> args;
+  Scenario run;
   bool refused;
 };
+void PrintTo(const TailCase& one, std::ostream* out) {
+  *out << one.run.name;
+}
+
+TailCase Tail(const std::string& name, const std::vector<std::string>& args, bool refused) {
+  Scenario run;
+  run.name = "Tail." + name;
+  run.args = args;
+  run.stdout_redirected = true;
+  return {run, refused};
+}
+
+const std::vector<TailCase> kTails = {
+    Tail("Empty", {}, false),
+    Tail("OneBlank", {""}, false),
+    Tail("StdoutWithMore", {"/sx"}, false),
+    Tail("SecondOptionIgnored", {"/c/s"}, false),
+    Tail("UnknownLetter", {"/x"}, true),
+    Tail("UpperCase", {"/S"}, true),
+    Tail("NoSlash", {"s"}, true),
+    Tail("SlashAlone", {"/"}, true),
+    Tail("TwoBlanks", {" "}, true),
+    Tail("NoBlankBeforeSlash", {"", "/s"}, true),
+};
+static scenario::Replayable replay_tails(scenario::RunsOf(kTails));
 
 class OptionWordTest : public testing::TestWithParam<TailCase> {};
 
+// A refused option ends with status 1, so that a script can tell it from a
+// viewer that ran; a viewer that ran and quit ends with 0.
 TEST_P(OptionWordTest, RefusesOrStartsTheViewer) {
-  Scenario run;
-  run.args = GetParam().args;
-  run.stdout_redirected = true;
-  const Result result = RunNative(run);
-  EXPECT_EQ(result.exit_code, 0);
+  const Result result = RunNative(GetParam().run);
+  EXPECT_EQ(result.exit_code, GetParam().refused ? 1 : 0);
   if (GetParam().refused) {
     EXPECT_EQ(result.stdout_bytes, kUsage);
     // The screen is left as it was, and the cursor shows again.
@@ -41,15 +64,6 @@ TEST_P(OptionWordTest, RefusesOrStartsTheViewer) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tails, OptionWordTest,
-    testing::Values(TailCase{"Empty", {}, false}, TailCase{"OneBlank", {""}, false},
-                    TailCase{"StdoutWithMore", {"/sx"}, false},
-                    TailCase{"SecondOptionIgnored", {"/c/s"}, false},
-                    TailCase{"UnknownLetter", {"/x"}, true}, TailCase{"UpperCase", {"/S"}, true},
-                    TailCase{"NoSlash", {"s"}, true}, TailCase{"SlashAlone", {"/"}, true},
-                    TailCase{"TwoBlanks", {" "}, true},
-                    TailCase{"NoBlankBeforeSlash", {"", "/s"}, true}),
-    [](const testing::TestParamInfo<TailCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Tails, OptionWordTest, testing::ValuesIn(kTails), scenario::CaseName());
 
 }  // namespace

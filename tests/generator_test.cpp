@@ -1,15 +1,25 @@
-// vadazud-gen as a program: the records it makes, the image it writes, and
-// every input it refuses without leaving a file behind.
+// vadazud-gen as a program: the records it makes, the messages it gives,
+// the kinds of OUTPUT it writes, and every input it refuses without
+// leaving a file behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "image/image_block.h"
 #include "support/process.h"
+#include "support/virtual_terminal.h"
 
 namespace {
 
@@ -31,6 +41,42 @@ std::string Repeat(const std::string& piece, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += piece;
   return text;
+}
+
+// A run with a resource limit of its own, and the most memory it held.
+struct LimitedRun {
+  int status;
+  std::string err;
+  long max_rss_kb;
+};
+
+LimitedRun RunLimited(const std::vector<std::string>& argv, const std::string& directory,
+                      int resource, rlim_t limit) {
+  int err[2];
+  EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(err[1], 2);
+    const rlimit bound = {limit, limit};
+    if (chdir(directory.c_str()) != 0 || setrlimit(resource, &bound) != 0) _exit(126);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(err[1]);
+  LimitedRun run{-1, "", 0};
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(err[0], buffer, sizeof buffer)) > 0) run.err.append(buffer, n);
+  close(err[0]);
+  int status;
+  rusage usage;
+  wait4(child, &status, 0, &usage);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.max_rss_kb = usage.ru_maxrss;
+  return run;
 }
 
 // Each case runs in a folder of its own, so that a file left behind shows.
@@ -61,11 +107,17 @@ class GeneratorTest : public testing::Test {
     return process::Run(arguments, "", folder_.string());
   }
 
-  // Makes a viewer of `text` and reads its block back as the viewer will.
-  Image Convert(const std::string& text, std::vector<std::string> options = {}) const {
+  // Makes a viewer of `text` with `options`, as a user would.
+  process::Finished Make(const std::string& text, std::vector<std::string> options = {}) const {
     Write("in.txt", text);
     options.insert(options.end(), {"in.txt", "out"});
-    const process::Finished run = Generate(options);
+    return Generate(options);
+  }
+
+  // Makes a viewer of `text` that must go in without a word, and reads its
+  // block back as the viewer will.
+  Image Convert(const std::string& text, std::vector<std::string> options = {}) const {
+    const process::Finished run = Make(text, options);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     return ReadImage("out");
@@ -109,20 +161,26 @@ TEST_F(GeneratorTest, ConvertsUtf8ToCodePage437WithTabsExpanded) {
                            }));
 }
 
-TEST_F(GeneratorTest, SplitsLinesAtLfAndCrLf) {
+TEST_F(GeneratorTest, SplitsLinesAtLfCrLfAndALoneCr) {
   const struct {
     const char* input;
     std::vector<std::string> records;
   } cases[] = {
       {"a\nb\n", {"a", "b"}},
       {"a\r\nb\r\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},  // old Mac text
+      {"a\rb\r\nc\nd\r\re", {"a", "b", "c", "d", "", "e"}},
       {"a\nlast", {"a", "last"}},  // the last line needs no line end
+      {"a\nlast\r", {"a", "last"}},
       {"a\n\nb", {"a", "", "b"}},  // an empty line is a record of length 0
       {"\n", {""}},
-      {"a\rb\r\r\n", {"a\rb\r"}},        // only the CR of a CR LF is a line end
+      {"\r\n\r", {"", ""}},
       {"\xEF\xBB\xBFtext\n", {"text"}},  // an editor's byte order mark is dropped
   };
-  for (const auto& c : cases) EXPECT_EQ(Convert(c.input).records, c.records) << c.input;
+  for (const auto& c : cases) {
+    EXPECT_EQ(Convert(c.input).records, c.records) << c.input;
+    EXPECT_EQ(Convert(c.input, {"--raw"}).records.size(), c.records.size()) << c.input;
+  }
 }
 
 TEST_F(GeneratorTest, RawInputKeepsEveryByte) {
@@ -133,11 +191,286 @@ TEST_F(GeneratorTest, RawInputKeepsEveryByte) {
 }
 
 TEST_F(GeneratorTest, TakesLinesAndLineCountsUpToTheLimits) {
-  EXPECT_EQ(Convert(std::string(255, 'a')).records[0], std::string(255, 'a'));
-  // The limit counts bytes after conversion and tab expansion.
-  EXPECT_EQ(Convert(Repeat("é", 255)).records[0], std::string(255, '\x82'));
-  EXPECT_EQ(Convert(std::string(240, 'a') + "\t1234567").records[0].size(), 255u);
+  // The limit counts bytes after conversion and tab expansion; the wide
+  // lines are only warned of.
+  const struct {
+    std::string text;
+    size_t bytes;
+  } lines[] = {
+      {std::string(255, 'a'), 255},
+      {Repeat("é", 255), 255},
+      {std::string(240, 'a') + "\t1234567", 255},
+      {Repeat("…", 85), 255},  // three bytes of stand-in each
+  };
+  for (const auto& line : lines) {
+    const process::Finished run = Make(line.text);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadImage("out").records[0].size(), line.bytes);
+  }
   EXPECT_EQ(Convert(Repeat("x\n", kMostLines)).records.size(), size_t{kMostLines});
+}
+
+/*** Characters code page 437 lacks ***/
+
+TEST_F(GeneratorTest, SubstitutesReplacesOrRefusesWhatCodePage437Lacks) {
+  const std::string kSummary1 = "vadazud-gen: in.txt: substituted 1 character on 1 line:\n";
+  const struct {
+    std::string input;
+    std::vector<std::string> options;
+    std::string record;  // the one record written; none when refused
+    std::string err;     // all of standard error
+  } cases[] = {
+      {"it’s “so” ‚low„",
+       {},
+       "it's \"so\" ,low,,",
+       "vadazud-gen: in.txt: substituted 5 characters on 1 line:\n"
+       "  line 1, column 3: ’ → '\n"
+       "  line 1, column 6: “ → \"\n"
+       "  line 1, column 9: ” → \"\n"
+       "  line 1, column 11: ‚ → ,\n"
+       "  line 1, column 15: „ → ,,\n"},
+      {"a–b—c‐d",
+       {},
+       "a-b-c-d",
+       "vadazud-gen: in.txt: substituted 3 characters on 1 line:\n"
+       "  line 1, column 2: – → -\n"
+       "  line 1, column 4: — → -\n"
+       "  line 1, column 6: ‐ → -\n"},
+      {"wait…", {}, "wait...", kSummary1 + "  line 1, column 5: … → ...\n"},
+      {"• a → b ↑",
+       {},
+       "o a -> b ^",
+       "vadazud-gen: in.txt: substituted 3 characters on 1 line:\n"
+       "  line 1, column 1: • → o\n"
+       "  line 1, column 5: → → ->\n"
+       "  line 1, column 9: ↑ → ^\n"},
+      {"a\u2003b\u2007c",
+       {},
+       "a b c",
+       "vadazud-gen: in.txt: substituted 2 characters on 1 line:\n"
+       "  line 1, column 2: U+2003 → a blank\n"
+       "  line 1, column 4: U+2007 → a blank\n"},
+      // The letter as code page 437 has it nearest: iconv's bare letter,
+      // or the table's nearer form.
+      {"ř ý Ő ű",
+       {},
+       "r y \x99 \x81",
+       "vadazud-gen: in.txt: substituted 4 characters on 1 line:\n"
+       "  line 1, column 1: ř → r\n"
+       "  line 1, column 3: ý → y\n"
+       "  line 1, column 5: Ő → Ö\n"
+       "  line 1, column 7: ű → ü\n"},
+      {"co\u00ADop €1",
+       {},
+       "coop EUR1",
+       "vadazud-gen: in.txt: substituted 2 characters on 1 line:\n"
+       "  line 1, column 3: U+00AD left out\n"
+       "  line 1, column 7: € → EUR\n"},
+      {"\tx’", {}, "        x'", kSummary1 + "  line 1, column 3: ’ → '\n"},
+      {"“1” “2” “3” “4”",
+       {},
+       "\"1\" \"2\" \"3\" \"4\"",
+       "vadazud-gen: in.txt: substituted 8 characters on 1 line:\n"
+       "  line 1, column 1: “ → \"\n"
+       "  line 1, column 3: ” → \"\n"
+       "  line 1, column 5: “ → \"\n"
+       "  line 1, column 7: ” → \"\n"
+       "  line 1, column 9: “ → \"\n"
+       "  and 3 more\n"},
+      {"it’s",
+       {"--strict"},
+       "",
+       "vadazud-gen: in.txt: line 1, column 3: U+2019 has no code page 437 form\n"},
+      {"a😀b",
+       {},
+       "",
+       "vadazud-gen: in.txt: line 1, column 2: U+1F600 has no code page 437 form and no plain "
+       "stand-in\n"
+       "vadazud-gen: --replace C puts C in place of each character without a stand-in\n"},
+      {"a😀b中’",
+       {"--replace", "?"},
+       "a?b?'",
+       "vadazud-gen: in.txt: substituted 3 characters on 1 line:\n"
+       "  line 1, column 2: 😀 → ?\n"
+       "  line 1, column 4: 中 → ?\n"
+       "  line 1, column 5: ’ → '\n"},
+      {"x😀", {"--replace", "■"}, "x\xFE", kSummary1 + "  line 1, column 2: 😀 → ■\n"},
+      {"a\xFF😀", {"--replace", "?"}, "", "vadazud-gen: in.txt: line 1, column 2: invalid UTF-8\n"},
+      {"x",
+       {"--replace", "ab"},
+       "",
+       "vadazud-gen: --replace takes one character that code page 437 holds, not \"ab\"\n"},
+      {"x",
+       {"--replace", "€"},
+       "",
+       "vadazud-gen: --replace takes one character that code page 437 holds, not \"€\"\n"},
+      {"x",
+       {"--replace", "\t"},
+       "",
+       "vadazud-gen: --replace takes one character that code page 437 holds, not \"\t\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const process::Finished run = Make(c.input, c.options);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.record.empty() ? 1 : 0);
+    if (c.record.empty())
+      EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
+    else
+      EXPECT_EQ(ReadImage("out").records, std::vector<std::string>{c.record});
+    fs::remove(Path("out"));
+  }
+}
+
+TEST_F(GeneratorTest, CountsSubstitutionsAcrossLines) {
+  const process::Finished run = Make("‘a’\nplain\n—\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
+            "vadazud-gen: in.txt: substituted 3 characters on 2 lines:");
+}
+
+/*** Every fault at once ***/
+
+TEST_F(GeneratorTest, ListsEveryFaultyLineInOneRun) {
+  const process::Finished run = Make(
+      "fine\n"
+      "ab\xE2\x94\n"               // a character cut short
+      "ok ’\n"                     // substituted, no fault
+      "\xFF\xFE x \xC0\xAF\n"      // a run of bad bytes, then an overlong form
+      "😀 and 🙂 and 中\n" +  // three without a stand-in
+      std::string(256, 'a') +
+      "\n" + "\t" + std::string(250, 'b') + "😀\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vadazud-gen: in.txt: line 2, column 3: invalid UTF-8\n"
+            "vadazud-gen: in.txt: line 4, column 1: invalid UTF-8 (and 1 more fault on this line)\n"
+            "vadazud-gen: in.txt: line 5, column 1: U+1F600 has no code page 437 form and no "
+            "plain stand-in (and 2 more faults on this line)\n"
+            "vadazud-gen: in.txt: line 6 is 256 bytes long in code page 437; a line holds at "
+            "most 255\n"
+            "vadazud-gen: in.txt: line 7, column 252: U+1F600 has no code page 437 form and no "
+            "plain stand-in\n"
+            "vadazud-gen: in.txt: line 7 is 258 bytes long in code page 437; a line holds at "
+            "most 255\n"
+            "vadazud-gen: --replace C puts C in place of each character without a stand-in\n"
+            "vadazud-gen: --wrap folds lines at 80 columns\n");
+  EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
+}
+
+TEST_F(GeneratorTest, NamesTwentyFaultyLinesAndCountsTheRest) {
+  const process::Finished run = Make(Repeat("ok\n\xFF\n", 27), {"--strict"});
+  EXPECT_EQ(run.status, 1);
+  std::string expected;
+  for (int line = 2; line <= 40; line += 2)
+    expected += "vadazud-gen: in.txt: line " + std::to_string(line) + ", column 1: invalid UTF-8\n";
+  expected += "vadazud-gen: in.txt: and 7 more lines with faults\n";
+  EXPECT_EQ(run.err, expected);
+}
+
+TEST_F(GeneratorTest, ALimitStopsTheReadingAfterTheFaultsBeforeIt) {
+  const process::Finished run = Make("\xFF\n" + Repeat("x\n", kMostLines));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vadazud-gen: in.txt: line 1, column 1: invalid UTF-8\n"
+            "vadazud-gen: in.txt: line 6145: more than 6144 lines; page numbers and find reach "
+            "only 256 pages of 24 lines\n");
+}
+
+/*** Lines wider than the screen ***/
+
+TEST_F(GeneratorTest, WarnsOfLinesWiderThanTheScreen) {
+  const process::Finished run =
+      Make(std::string(80, 'a') + "\n" + std::string(81, 'b') + "\n\t" + std::string(73, 'c'));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "vadazud-gen: in.txt: line 2 is 81 columns: it spills into the next screen row\n"
+            "vadazud-gen: in.txt: line 3 is 81 columns: it spills into the next screen row\n"
+            "vadazud-gen: --wrap folds lines at 80 columns\n");
+  EXPECT_EQ(ReadImage("out").records.size(), 3u);
+
+  const process::Finished many = Make(Repeat(std::string(100, 'w') + "\n", 23));
+  EXPECT_EQ(many.status, 0);
+  EXPECT_NE(many.err.find("line 20 is 100 columns"), std::string::npos) << many.err;
+  EXPECT_EQ(many.err.find("line 21 is"), std::string::npos) << many.err;
+  EXPECT_NE(many.err.find("vadazud-gen: in.txt: and 3 more lines over 80 columns\n"),
+            std::string::npos)
+      << many.err;
+}
+
+// The line, and the records --wrap folds it into: none wider than the
+// screen, each continuation behind the line's indentation, and together
+// they give back the line.
+void ExpectFolded(const std::string& line, const std::vector<std::string>& records,
+                  size_t kept_indent) {
+  ASSERT_FALSE(records.empty());
+  std::string joined = records[0];
+  for (size_t i = 0; i < records.size(); ++i) {
+    EXPECT_LE(records[i].size(), 80u) << i;
+    if (i == 0) continue;
+    EXPECT_EQ(records[i].substr(0, kept_indent), std::string(kept_indent, ' ')) << i;
+    joined += records[i].substr(kept_indent);
+  }
+  EXPECT_EQ(joined, line);
+}
+
+TEST_F(GeneratorTest, WrapFoldsLongLinesAtTheLastBlank) {
+  const std::string words = Repeat("word ", 51);  // 255 columns
+  const struct {
+    const char* what;
+    std::string line;
+    size_t kept_indent;
+    std::vector<size_t> widths;  // of the records
+  } cases[] = {
+      {"80 columns stay", std::string(80, 'x'), 0, {80}},
+      {"81 without a blank", std::string(81, 'x'), 0, {80, 1}},
+      {"81 ending in a blank", std::string(80, 'x') + " ", 0, {80, 1}},
+      {"200 without a blank", std::string(200, 'x'), 0, {80, 80, 40}},
+      {"255 of words", words, 0, {80, 80, 80, 15}},
+      {"200 of words, indented", "    " + words.substr(0, 196), 4, {79, 79, 50}},
+      {"255 with a blank at 80",
+       std::string(79, 'x') + " " + std::string(175, 'y'),
+       0,
+       {80, 80, 80, 15}},
+      {"a blank only in the indentation", "   " + std::string(200, 'z'), 3, {80, 80, 49}},
+      {"an indentation too deep to keep", std::string(50, ' ') + Repeat("ab ", 20), 0, {80, 30}},
+      {"only blanks", std::string(200, ' '), 0, {80, 80, 40}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const process::Finished run = Make(c.line + "\nnext", {"--wrap"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> records = ReadImage("out").records;
+    EXPECT_EQ(records.back(), "next");
+    records.pop_back();
+    ExpectFolded(c.line, records, c.kept_indent);
+    std::vector<size_t> widths;
+    for (const std::string& record : records) widths.push_back(record.size());
+    EXPECT_EQ(widths, c.widths);
+  }
+  // The words break after a blank, never inside a word.
+  const process::Finished run = Make(words, {"--wrap"});
+  for (const std::string& record : ReadImage("out").records)
+    EXPECT_TRUE(record.back() == ' ' || record == "word") << record;
+}
+
+TEST_F(GeneratorTest, WrapExpandsTabsBeforeFolding) {
+  const std::string line = "\t" + Repeat("tab\t", 30);
+  const Image image = Convert(line, {"--wrap"});
+  std::string expanded = std::string(8, ' ') + Repeat("tab     ", 30);
+  ExpectFolded(expanded, image.records, 8);
+}
+
+TEST_F(GeneratorTest, WrapLimitsCountTheFoldedRows) {
+  // A line of any length goes in folded, as long as its rows fit.
+  EXPECT_EQ(Convert(std::string(100 * 80, 'x'), {"--wrap"}).records.size(), 100u);
+  fs::remove(Path("out"));
+  const process::Finished run = Make(Repeat(std::string(81, 'x') + "\n", 3073), {"--wrap"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vadazud-gen: in.txt: line 3073: more than 6144 lines once folded; page numbers and "
+            "find reach only 256 pages of 24 lines\n");
+  EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
 }
 
 /*** The header fields and the image ***/
@@ -154,6 +487,8 @@ TEST_F(GeneratorTest, FillsTheHeaderFieldsFromTheOptions) {
   EXPECT_EQ(chosen.text_attr, 0x4E);
   EXPECT_EQ(chosen.highlight_attr, 0x07);
   EXPECT_EQ(chosen.clone_name, longest_name + '\0');
+  EXPECT_EQ(Convert("text\n", {"--clone-name", "NOTES_1-A.~#$"}).clone_name.substr(0, 14),
+            std::string("NOTES_1-A.~#$") + '\0');
 }
 
 TEST_F(GeneratorTest, WritesACopyOfTheViewerThatShowsTheDocument) {
@@ -184,16 +519,156 @@ TEST_F(GeneratorTest, MakesTheImageExecutableUnderTheUmask) {
   }
 }
 
-TEST_F(GeneratorTest, PrintsItsVersion) {
-  const process::Finished run = Generate({"--version"});
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.out, "vadazud-gen 1.0.0\n");
+TEST_F(GeneratorTest, PrintsItsVersionAndHelp) {
+  const process::Finished version = Generate({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "vadazud-gen 1.0.0\n");
+  const process::Finished help = Generate({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  for (const char* option :
+       {"--raw", "--strict", "--replace C", "--wrap", "--dos", "--preview", "--text-attr HH",
+        "--highlight-attr HH", "--clone-name NAME", "--version", "-h, --help"})
+    EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
+  EXPECT_EQ(Generate({"-h"}).out, help.out);
+}
+
+/*** OUTPUT of every kind ***/
+
+TEST_F(GeneratorTest, WritesThroughACharacterDeviceOrAPipe) {
+  Write("in.txt", "text\n");
+  ASSERT_EQ(Generate({"in.txt", "out"}).status, 0);
+  const std::string image = ReadBytes(Path("out"));
+
+  const process::Finished null = Generate({"in.txt", "/dev/null"});
+  EXPECT_EQ(null.status, 0) << null.err;
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  // Standard output is a pipe here.
+  const process::Finished piped = Generate({"in.txt", "/dev/stdout"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(piped.out == image);
+  const process::Finished full = Generate({"in.txt", "/dev/full"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.err, "vadazud-gen: cannot write /dev/full: No space left on device\n");
+  EXPECT_EQ(Files(), (std::set<std::string>{"in.txt", "out"}));
+}
+
+TEST_F(GeneratorTest, WritesThroughAFifo) {
+  Write("in.txt", "text\n");
+  ASSERT_EQ(Generate({"in.txt", "out"}).status, 0);
+  ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = ReadBytes(Path("fifo")); });
+  const process::Finished run = Generate({"in.txt", "fifo"});
+  reader.join();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(received == ReadBytes(Path("out")));
+  EXPECT_TRUE(fs::is_fifo(Path("fifo")));
+}
+
+TEST_F(GeneratorTest, FollowsSymbolicLinksToTheirTarget) {
+  Write("in.txt", "text\n");
+  fs::create_directory(Path("sub"));
+  Write("sub/target", "an older file");
+  fs::create_symlink("sub/target", Path("link"));
+  fs::create_symlink("../link", Path("sub/chain"));  // relative to its own folder
+  fs::create_symlink("made", Path("sub/dangling"));
+  for (const char* output : {"link", "sub/chain"}) {
+    SCOPED_TRACE(output);
+    Write("sub/target", "an older file");
+    const process::Finished run = Generate({"in.txt", output});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadImage("sub/target").records, std::vector<std::string>{"text"});
+    EXPECT_TRUE(fs::is_symlink(Path("link")));
+    EXPECT_EQ(fs::status(Path("sub/target")).permissions() & fs::perms::owner_exec,
+              fs::perms::owner_exec);
+  }
+  const process::Finished run = Generate({"in.txt", "sub/dangling"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadImage("sub/made").records, std::vector<std::string>{"text"});
+  EXPECT_TRUE(fs::is_symlink(Path("sub/dangling")));
+  EXPECT_EQ(Files(), (std::set<std::string>{"in.txt", "sub", "link"}));
+}
+
+TEST_F(GeneratorTest, RefusesADirectoryAndOtherKindsByName) {
+  Write("in.txt", "text\n");
+  fs::create_directory(Path("folder"));
+  Write("folder/kept", "x");
+  fs::create_directory_symlink("folder", Path("to-folder"));
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socket_path = Path("socket");
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  strcpy(address.sun_path, socket_path.c_str());
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  struct Kind {
+    std::string output;
+    std::string kind;
+  };
+  std::vector<Kind> cases = {
+      {"folder", "a directory"}, {"to-folder", "a directory"}, {"socket", "a socket"}};
+  std::set<std::string> files = {"in.txt", "folder", "to-folder", "socket"};
+  // A block device of a disk that does not exist, where the test may make one.
+  if (mknod(Path("disk").c_str(), S_IFBLK | 0600, makedev(7, 255)) == 0) {
+    files.insert("disk");
+    cases.push_back({"disk", "a block device"});
+  }
+  for (const auto& c : cases) {
+    const process::Finished run = Generate({"in.txt", c.output});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vadazud-gen: cannot write " + c.output + ": it is " + c.kind + "\n");
+    EXPECT_EQ(Files(), files);
+  }
+  close(listening);
+  EXPECT_EQ(ReadBytes(Path("folder/kept")), "x");
+}
+
+TEST_F(GeneratorTest, AFileSizeLimitFailsTheWriteAndLeavesNothing) {
+  Write("in.txt", "text\n");
+  Write("out", "an older file");
+  const LimitedRun run =
+      RunLimited({process::Built("vadazud-gen"), "in.txt", "out"}, folder_, RLIMIT_FSIZE, 4096);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vadazud-gen: cannot write out: File too large\n");
+  EXPECT_EQ(ReadBytes(Path("out")), "an older file");
+  EXPECT_EQ(Files(), (std::set<std::string>{"in.txt", "out"}));
+}
+
+/*** Input that never ends ***/
+
+TEST_F(GeneratorTest, RefusesEndlessInputEarlyInLittleMemory) {
+  const struct {
+    std::vector<std::string> options;
+    std::string err;
+  } cases[] = {
+      {{},
+       "vadazud-gen: /dev/zero: line 1: the input runs past 6279171 bytes, more than a "
+       "document of 6144 lines can hold; reading stopped\n"},
+      {{"--raw"},
+       "vadazud-gen: /dev/zero: line 1: the input runs past 6279171 bytes, more than "
+       "a document of 6144 lines can hold; reading stopped\n"},
+      {{"--wrap"},
+       "vadazud-gen: /dev/zero: line 1: more than 6144 lines once folded; page "
+       "numbers and find reach only 256 pages of 24 lines\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv = {process::Built("vadazud-gen")};
+    argv.insert(argv.end(), c.options.begin(), c.options.end());
+    argv.insert(argv.end(), {"/dev/zero", "out"});
+    // No core file is the only bound: the memory is measured, not limited.
+    const LimitedRun run = RunLimited(argv, folder_, RLIMIT_CORE, 0);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_LT(run.max_rss_kb, 100 * 1024);
+    EXPECT_TRUE(Files().empty());
+  }
 }
 
 /*** Refusals ***/
 
 TEST_F(GeneratorTest, RefusesBadInputAndLeavesNoFileBehind) {
-  const char* kUsage = "usage: vadazud-gen [--raw]";
+  const char* kUsage = "usage: vadazud-gen [OPTION]... INPUT OUTPUT\n";
   const struct {
     std::string input;  // written to in.txt
     std::vector<std::string> arguments;
@@ -205,31 +680,41 @@ TEST_F(GeneratorTest, RefusesBadInputAndLeavesNoFileBehind) {
       {"a\xC0\xAF", {"in.txt", "out"}, "line 1, column 2: invalid UTF-8", 1},     // overlong
       {"\xED\xA0\x80", {"in.txt", "out"}, "line 1, column 1: invalid UTF-8", 1},  // surrogate
       {"x\n\ty\xE2\x98\xBA",
-       {"in.txt", "out"},
+       {"--strict", "in.txt", "out"},
        "line 2, column 3: U+263A has no code page 437 form",
        1},
       {"\xE2\x8C\x82", {"in.txt", "out"}, "line 1, column 1: U+2302 has no code page 437 form", 1},
-      {"\xC3\xA9\xE2\x82\xAC", {"in.txt", "out"}, "line 1, column 2: U+20AC", 1},
+      {"\xC3\xA9\xE2\x82\xAC", {"--strict", "in.txt", "out"}, "line 1, column 2: U+20AC", 1},
       {std::string(256, 'a'), {"in.txt", "out"}, "line 1 is 256 bytes long in code page 437", 1},
       {"ok\n" + std::string(250, 'a') + "\tb", {"in.txt", "out"}, "line 2 is 257 bytes long", 1},
       {Repeat("\xC3\xA9", 256), {"in.txt", "out"}, "line 1 is 256 bytes long", 1},
-      {std::string(256, '\xFF'), {"--raw", "in.txt", "out"}, "line 1 is 256 bytes long", 1},
+      {std::string(256, '\xFF'), {"--raw", "in.txt", "out"}, "line 1 is 256 bytes long;", 1},
       {"", {"in.txt", "out"}, "in.txt: no lines", 1},
       {"", {"--raw", "in.txt", "out"}, "no lines", 1},
       {"\xEF\xBB\xBF", {"in.txt", "out"}, "no lines", 1},
       {Repeat("x\n", kMostLines + 1), {"in.txt", "out"}, "line 6145: more than 6144 lines", 1},
       {"x", {"--clone-name", "", "in.txt", "out"}, "the clone name is empty", 1},
       {"x", {"--clone-name", std::string(24, 'n'), "in.txt", "out"}, "longer than 23 bytes", 1},
-      {"x", {"--clone-name", "docs/guide.doc", "in.txt", "out"}, "not a plain file name", 1},
-      {"x", {"--clone-name", "docs\\guide.doc", "in.txt", "out"}, "not a plain file name", 1},
-      {"x", {"--clone-name", "a:guide.doc", "in.txt", "out"}, "not a plain file name", 1},
+      {"x", {"--clone-name", "docs/guide.doc", "in.txt", "out"}, "holds '/', which DOS", 1},
+      {"x", {"--clone-name", "docs\\guide.doc", "in.txt", "out"}, "holds '\\'", 1},
+      {"x", {"--clone-name", "a:guide.doc", "in.txt", "out"}, "holds ':'", 1},
       {"x", {"--clone-name", ".", "in.txt", "out"}, "not a plain file name", 1},
       {"x", {"--clone-name", "..", "in.txt", "out"}, "not a plain file name", 1},
+      {"x", {"--clone-name", "a\x1b[2J", "in.txt", "out"}, "the control character 1Bh", 1},
+      {"x", {"--clone-name", "a\nb", "in.txt", "out"}, "the control character 0Ah", 1},
+      {"x", {"--clone-name", "del\x7f", "in.txt", "out"}, "the control character 7Fh", 1},
+      {"x", {"--clone-name", "my notes", "in.txt", "out"}, "holds ' ', which DOS refuses", 1},
+      {"x", {"--clone-name", "a*b", "in.txt", "out"}, "holds '*', which DOS refuses", 1},
+      {"x", {"--clone-name", "a?b", "in.txt", "out"}, "holds '?'", 1},
+      {"x", {"--clone-name", "a\"b", "in.txt", "out"}, "holds '\"'", 1},
+      {"x", {"--clone-name", "a<b>|", "in.txt", "out"}, "holds '<'", 1},
+      {"x", {"--clone-name", "a+b,c;d=e[f]", "in.txt", "out"}, "holds '+'", 1},
       {"x", {"--text-attr", "1", "in.txt", "out"}, "--text-attr takes two hex digits", 1},
       {"x", {"--text-attr", "1F0", "in.txt", "out"}, "--text-attr takes two hex digits", 1},
       {"x", {"--text-attr", "1G", "in.txt", "out"}, "--text-attr takes two hex digits", 1},
       {"x", {"--text-attr", "", "in.txt", "out"}, "--text-attr takes two hex digits", 1},
       {"x", {"--highlight-attr", "-1", "in.txt", "out"}, "--highlight-attr takes two hex", 1},
+      {"x", {"--replace", "", "in.txt", "out"}, "--replace takes one character", 1},
       {"x", {"missing.txt", "out"}, "cannot read missing.txt: No such file or directory", 1},
       {"x", {".", "out"}, "cannot read .: Is a directory", 1},
       {"x", {"--bogus", "in.txt", "out"}, "unknown option --bogus", 2},
@@ -238,13 +723,19 @@ TEST_F(GeneratorTest, RefusesBadInputAndLeavesNoFileBehind) {
       {"x", {"in.txt"}, "give one INPUT and one OUTPUT", 2},
       {"x", {"in.txt", "out", "more"}, "give one INPUT and one OUTPUT", 2},
       {"x", {}, "give one INPUT and one OUTPUT", 2},
+      {"x", {"--preview", "in.txt", "out"}, "--preview takes one INPUT and no OUTPUT", 2},
+      {"x", {"--preview"}, "--preview takes one INPUT and no OUTPUT", 2},
+      {"x", {"--preview", "--dos", "in.txt"}, "--preview shows the Linux viewer", 2},
+      {"x", {"--raw", "--strict", "in.txt", "out"}, "--raw takes the bytes as they stand", 2},
+      {"x", {"--raw", "--replace", "?", "in.txt", "out"}, "--raw takes the bytes as they", 2},
+      {"x", {"--strict", "--replace", "?", "in.txt", "out"}, "give one of them", 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     Write("in.txt", c.input);
     process::Finished run = Generate(c.arguments);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_NE(run.err.find("vadazud-gen: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.rfind("vadazud-gen: ", 0), 0u) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find(kUsage) != std::string::npos, c.status == 2) << run.err;
     EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
@@ -271,15 +762,57 @@ TEST_F(GeneratorTest, RefusesToWriteOverItsInput) {
 
 TEST_F(GeneratorTest, AFailedWriteLeavesNoFileBehind) {
   Write("in.txt", "text\n");
-  fs::create_directory(Path("folder"));
-  Write("folder/kept", "x");
-  for (const char* output : {"nowhere/out", "folder"}) {
-    const process::Finished run = Generate({"in.txt", output});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(std::string("cannot write ") + output), std::string::npos) << run.err;
-    EXPECT_EQ(Files(), (std::set<std::string>{"in.txt", "folder"}));
+  const process::Finished run = Generate({"in.txt", "nowhere/out"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vadazud-gen: cannot write nowhere/out: No such file or directory\n");
+  EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
+}
+
+/*** The preview ***/
+
+// vadazud-gen --preview in a terminal, in a folder that must stay as it is.
+class PreviewTest : public GeneratorTest {
+ protected:
+  PreviewTest() : terminal_(25, 80) {}
+
+  void StartPreview(const std::vector<std::string>& options) {
+    std::string command = "cd '" + folder_.string() + "' && exec " + process::Built("vadazud-gen");
+    for (const std::string& option : options) command += " " + option;
+    terminal_.Start({"/bin/sh", "-c", command + " --preview in.txt"});
   }
-  EXPECT_EQ(ReadBytes(Path("folder/kept")), "x");
+
+  vt::VirtualTerminal terminal_;
+};
+
+TEST_F(PreviewTest, ShowsTheDocumentAtOnceAndWritesNothing) {
+  Write("in.txt", "Notes’ first line\n" + std::string(78, 'x') + " wrapped here\n" +
+                      Repeat("more\n", 40) + "last line\n");
+  StartPreview({"--wrap", "--text-attr", "4E"});
+  ASSERT_TRUE(terminal_.WaitForText("Notes' first line")) << terminal_.Text();
+  ASSERT_TRUE(terminal_.WaitForText("ESC:Exit")) << terminal_.Text();
+  EXPECT_EQ(terminal_.Row(2).substr(0, 7), "wrapped");               // the shaping options apply
+  EXPECT_EQ(terminal_.At(0, 0).background, 1);                       // red
+  EXPECT_EQ(terminal_.At(0, 0).foreground, 11);                      // yellow
+  EXPECT_EQ(terminal_.Text().find("last line"), std::string::npos);  // one page only
+
+  terminal_.Type(terminal_.KeyBytes(VTERM_KEY_ESCAPE));
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+  EXPECT_FALSE(terminal_.alternate_screen());
+  // The substitution's summary stays readable once the viewer has gone.
+  EXPECT_NE(terminal_.Text().find("line 1, column 6: ’ → '"), std::string::npos)
+      << terminal_.Text();
+  EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
+}
+
+TEST_F(PreviewTest, ARefusedTextShowsNoViewer) {
+  Write("in.txt", "bad \xFF\n");
+  StartPreview({});
+  EXPECT_EQ(terminal_.WaitForExit(), 1);
+  EXPECT_NE(terminal_.Text().find("vadazud-gen: in.txt: line 1, column 5: invalid UTF-8"),
+            std::string::npos)
+      << terminal_.Text();
+  EXPECT_FALSE(terminal_.alternate_screen_seen());
+  EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
 }
 
 }  // namespace

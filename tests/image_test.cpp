@@ -33,7 +33,9 @@ TEST(LocateLineTest, StepsOverEmptyAndLongestRecords) {
   RecordBase = nullptr;
 }
 
-// A native image: some viewer bytes, the block and its trailer.
+// A native image: some viewer bytes, the block and its trailer, whose CRC
+// the block checks leave to the loader.
+constexpr uint32_t kSomeCrc = 0x12345678;
 std::vector<uint8_t> Image(uint16_t line_count, const std::vector<uint8_t>& records,
                            uint32_t declared_extra = 0) {
   std::vector<uint8_t> file(100, 0x90);
@@ -47,6 +49,7 @@ std::vector<uint8_t> Image(uint16_t line_count, const std::vector<uint8_t>& reco
   file.insert(file.end(), kTrailerMagic, kTrailerMagic + kTrailerMagicBytes);
   const uint32_t length = static_cast<uint32_t>(block.size()) + declared_extra;
   for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(length >> (8 * i)));
+  for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(kSomeCrc >> (8 * i)));
   return file;
 }
 
@@ -63,6 +66,16 @@ TEST(ImageBlockTest, FindsAValidBlock) {
   EXPECT_EQ(block.LineCount, 2);
   EXPECT_EQ(block.RecordBytes, 5u);
   EXPECT_EQ(block.Records[0], 3);
+  EXPECT_EQ(block.Crc, kSomeCrc);
+}
+
+TEST(ImageBlockTest, TheLargestDocumentFits) {
+  const std::vector<std::string> lines(kMostLines, std::string(255, 'x'));
+  const std::vector<uint8_t> file = Image(kMostLines, Records(lines));
+  ImageBlock block;
+  ASSERT_EQ(FindImageBlock(file.data(), static_cast<uint32_t>(file.size()), &block),
+            BlockCheck::kValid);
+  EXPECT_EQ(kBlockFieldBytes + block.RecordBytes, kMostBlockBytes);
 }
 
 TEST(ImageBlockTest, RefusesDamagedBlocks) {

@@ -259,27 +259,43 @@ TEST(CloneTest, TakesTheNameFromTheImage) {
 // ---- Hard copy ---------------------------------------------------------------
 
 struct HardCopyCase {
-  const char* name;
-  std::string answer;
+  Scenario run;
   bool printed;
 };
 void PrintTo(const HardCopyCase& one, std::ostream* out) {
-  *out << one.name;
+  *out << one.run.name;
 }
+
+HardCopyCase HardCopy(const std::string& name, const std::string& answer, bool printed) {
+  Scenario run;
+  run.name = "HardCopy." + name;
+  run.args = {"/h"};
+  run.keys = answer;
+  run.stop_when_keys_run_out = true;
+  return {run, printed};
+}
+
+const std::vector<HardCopyCase> kHardCopies = {
+    HardCopy("Y", "Y", true),
+    HardCopy("LowerY", "y", true),
+    HardCopy("ShiftF6", key::Extended(0x59), true),
+    HardCopy("Alt2", key::Extended(0x79), true),
+    HardCopy("N", "n", false),
+    HardCopy("Esc", key::kEsc, false),
+    HardCopy("CtrlC", "\x03", false),
+};
+static scenario::Replayable replay_hard_copies(scenario::RunsOf(kHardCopies));
 
 class HardCopyTest : public testing::TestWithParam<HardCopyCase> {};
 
+// Printed or declined, the hard copy did what was asked: status 0.
 TEST_P(HardCopyTest, AsksThenPrintsOrNotAndReturnsAtOnce) {
-  Scenario run;
-  run.name = std::string("Overlay.HardCopy") + GetParam().name;
-  run.args = {"/h"};
-  run.keys = GetParam().answer;
-  run.stop_when_keys_run_out = true;
-  const Result result = RunNative(run);
+  const Result result = RunNative(GetParam().run);
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.printer,
-            GetParam().printed ? scenario::DocumentStream(run.document) + "\x0c\x0c" : "");
+  EXPECT_EQ(result.printer, GetParam().printed
+                                ? scenario::DocumentStream(GetParam().run.document) + "\x0c\x0c"
+                                : "");
   // The question stands where the cursor stood; nothing else is drawn.
   EXPECT_EQ(result.Text(0, 0, 22), kPrinterQuestion);
   EXPECT_EQ(result.Row(1), std::string(80, ' '));
@@ -290,13 +306,8 @@ TEST_P(HardCopyTest, AsksThenPrintsOrNotAndReturnsAtOnce) {
   EXPECT_EQ(result.cursor_shape, 0x0607);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, HardCopyTest,
-    testing::Values(HardCopyCase{"Y", "Y", true}, HardCopyCase{"LowerY", "y", true},
-                    HardCopyCase{"ShiftF6", key::Extended(0x59), true},
-                    HardCopyCase{"Alt2", key::Extended(0x79), true}, HardCopyCase{"N", "n", false},
-                    HardCopyCase{"Esc", key::kEsc, false}, HardCopyCase{"CtrlC", "\x03", false}),
-    [](const testing::TestParamInfo<HardCopyCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Answers, HardCopyTest, testing::ValuesIn(kHardCopies),
+                         scenario::CaseName());
 
 // ---- Failed writes -----------------------------------------------------------
 
@@ -376,9 +387,10 @@ TEST_P(WriteErrorTest, EndsWithTheMessageAndThePlainExit) {
   const Result result = RunNative(failure.run);
   EXPECT_FALSE(result.stopped);
   EXPECT_FALSE(result.by_break);
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.stdout_bytes, failure.question + kWriteError);
   EXPECT_EQ(result.printer, failure.written);
+  EXPECT_TRUE(result.print_job_ends.empty()) << "a failed write ends no print job";
   EXPECT_TRUE(result.files.empty());
   EXPECT_EQ(result.cursor_shape, 0x0607);
   const bool viewing = failure.run.args.empty();
@@ -390,8 +402,58 @@ TEST_P(WriteErrorTest, EndsWithTheMessageAndThePlainExit) {
 
 INSTANTIATE_TEST_SUITE_P(Sinks, WriteErrorTest, testing::ValuesIn(kFailures), scenario::CaseName());
 
-// A disk that fills in the middle of the clone: the file keeps what was
-// written, and the viewer says so instead of ending as if all went well.
+// A print is over when the printer has finished the job: the job ends once,
+// after its last byte, and a job that fails then is a failed write.
+struct JobEndCase {
+  Scenario run;
+  std::vector<size_t> ends;  // the stream's length at each end
+};
+void PrintTo(const JobEndCase& one, std::ostream* out) {
+  *out << one.run.name;
+}
+
+JobEndCase JobEnd(const std::string& name, const std::vector<std::string>& args,
+                  const std::string& keys, bool fails, std::vector<size_t> ends) {
+  Scenario run;
+  run.name = "JobEnd." + name;
+  run.document = kShort;
+  run.args = args;
+  run.keys = keys;
+  run.print_job_fails = fails;
+  run.stdout_redirected = true;
+  run.stop_when_keys_run_out = true;
+  return {run, ends};
+}
+
+const size_t kPrinted = kShortStream.size(), kHardCopied = kPrinted + 2;
+const std::vector<JobEndCase> kJobEnds = {
+    JobEnd("Print", {}, key::kAltH + "y", false, {kPrinted}),
+    JobEnd("PrintTwice", {}, key::kAltH + "y" + key::kAltH + "y", false, {kPrinted, 2 * kPrinted}),
+    JobEnd("PrintFails", {}, key::kAltH + "y" + key::kAltH + "y", true, {kPrinted}),
+    JobEnd("HardCopy", {"/h"}, "y", false, {kHardCopied}),
+    JobEnd("HardCopyFails", {"/h"}, "y", true, {kHardCopied}),
+    JobEnd("HardCopyDeclined", {"/h"}, "n", true, {}),
+};
+
+class PrintJobTest : public testing::TestWithParam<JobEndCase> {};
+
+TEST_P(PrintJobTest, EndsAfterTheLastByteAndFailsAsAWrite) {
+  const JobEndCase& job = GetParam();
+  const Result result = RunNative(job.run);
+  EXPECT_EQ(result.print_job_ends, job.ends);
+  const bool failed = job.run.print_job_fails && !job.ends.empty();
+  EXPECT_EQ(result.stdout_bytes.find(kWriteError) != std::string::npos, failed);
+  EXPECT_EQ(
+      result.stdout_bytes.find(kWriteError) == result.stdout_bytes.size() - kWriteError.size(),
+      failed);
+  EXPECT_EQ(result.exit_code, failed ? 1 : job.run.args.empty() ? -1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Jobs, PrintJobTest, testing::ValuesIn(kJobEnds), scenario::CaseName());
+
+// A disk that fills in the middle of the clone: the viewer says so instead
+// of ending as if all went well, and the file it was to replace stays as it
+// was, with no partial copy beside it.
 TEST(WriteErrorTest, CloneOnADiskThatFillsUp) {
   constexpr rlim_t kRoom = 50;
   Scenario run = Viewing("", key::kAltF + "y");
@@ -400,7 +462,8 @@ TEST(WriteErrorTest, CloneOnADiskThatFillsUp) {
   rlimit before;
   getrlimit(RLIMIT_FSIZE, &before);
   void (*const on_too_big)(int) = signal(SIGXFSZ, SIG_IGN);
-  run.prepare = [&before](const std::string&) {
+  run.prepare = [&before](const std::string& directory) {
+    std::ofstream(directory + "/guide.doc") << "the older file";
     const rlimit room = {kRoom, before.rlim_max};
     setrlimit(RLIMIT_FSIZE, &room);
   };
@@ -409,10 +472,9 @@ TEST(WriteErrorTest, CloneOnADiskThatFillsUp) {
   signal(SIGXFSZ, on_too_big);
 
   EXPECT_EQ(result.stdout_bytes, kCloneQuestion + kWriteError);
-  EXPECT_EQ(result.files,
-            (std::map<std::string, std::string>{
-                {"guide.doc", scenario::DocumentStream(run.document).substr(0, kRoom)}}));
-  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.files, (std::map<std::string, std::string>{{"guide.doc", "the older file"}}));
+  EXPECT_EQ(result.file_errors, std::vector<std::string>{"cannot write guide.doc: File too large"});
+  EXPECT_EQ(result.exit_code, 1);
   EXPECT_FALSE(result.stopped);
 }
 

@@ -16,10 +16,10 @@ namespace key = scenario::key;
 const std::string k255 =
     std::string(80, 'c') + std::string(80, 'd') + std::string(80, 'e') + std::string(15, 'f');
 
-// Records of 0, 80, 81 and 255 bytes, each followed by one too short to
-// cover what it spilled, and a form feed.
-const Document kLengths = {
-    {"", std::string(80, 'a'), "next", std::string(80, 'b') + "B", "", k255, "n6", "\fff", "end"}};
+// Records of 0, 79, 80, 81 and 255 bytes, each longer one followed by one
+// too short to cover what it spilled, and a form feed.
+const Document kLengths = {{"", std::string(79, 'y'), std::string(80, 'a'), "next",
+                            std::string(80, 'b') + "B", "", k255, "n6", "\fff", "end"}};
 
 Scenario Page(const std::string& name, const Document& document,
               const std::vector<std::string>& args, const std::string& keys) {
@@ -51,6 +51,7 @@ TEST(DirectPageTest, WritesEachLineFromItsRowAndLetsLongOnesRunOn) {
   const Result result = RunNative(kRuns[0]);
   const std::vector<std::string> rows = {
       Padded("", '\0'),
+      Padded(std::string(79, 'y'), '\0'),
       std::string(80, 'a'),
       Padded("next", '\0'),
       std::string(80, 'b'),
@@ -61,7 +62,7 @@ TEST(DirectPageTest, WritesEachLineFromItsRowAndLetsLongOnesRunOn) {
       Padded("end" + std::string(12, 'f'), '\0'),
   };
   for (int row = 0; row < 24; ++row) {
-    EXPECT_EQ(result.Row(row), row < 9 ? rows[row] : Padded("", '\0')) << "row " << row;
+    EXPECT_EQ(result.Row(row), row < 10 ? rows[row] : Padded("", '\0')) << "row " << row;
     for (int column = 0; column < 80; ++column)
       ASSERT_EQ(result.Attr(row, column), 0x1F) << row << "," << column;
   }
@@ -71,20 +72,16 @@ TEST(DirectPageTest, WritesEachLineFromItsRowAndLetsLongOnesRunOn) {
 TEST(StdoutPageTest, GoesThroughTheConsoleWhichWrapsLongLines) {
   const Result result = RunNative(kRuns[1]);
   const std::vector<std::string> rows = {
-      Padded("", ' '),
+      Padded("", ' '),      Padded(std::string(79, 'y'), ' '),
       std::string(80, 'a'),  // no CR LF behind 80 bytes: the wrap ended the row
-      Padded("next", ' '),
-      std::string(80, 'b'),
+      Padded("next", ' '),  std::string(80, 'b'),
       Padded("B", ' '),  // the next line goes on behind the spill
-      std::string(80, 'c'),
-      std::string(80, 'd'),
-      std::string(80, 'e'),
-      Padded(std::string(15, 'f') + "n6", ' '),
-      Padded("\fff", ' '),
-      Padded("end", ' '),
+      std::string(80, 'c'), std::string(80, 'd'),
+      std::string(80, 'e'), Padded(std::string(15, 'f') + "n6", ' '),
+      Padded("\fff", ' '),  Padded("end", ' '),
   };
   for (int row = 0; row < 24; ++row) {
-    EXPECT_EQ(result.Row(row), row < 11 ? rows[row] : Padded("", ' ')) << "row " << row;
+    EXPECT_EQ(result.Row(row), row < 12 ? rows[row] : Padded("", ' ')) << "row " << row;
     for (int column = 0; column < 80; ++column)
       ASSERT_EQ(result.Attr(row, column), 0x1F) << row << "," << column;
   }
@@ -94,10 +91,12 @@ TEST(StdoutPageTest, GoesThroughTheConsoleWhichWrapsLongLines) {
   EXPECT_EQ(result.cursor_column, 0);
 }
 
-TEST(StdoutPageTest, SendsEachTextWithCrLfUnlessItFillsTheRow) {
+// Redirected, no console wrap ends a row: every record keeps its line end.
+TEST(StdoutPageTest, SendsEveryRecordWithCrLfToAFile) {
   const Result result = RunNative(kRuns[2]);
-  EXPECT_EQ(result.stdout_bytes, "\r\n" + std::string(80, 'a') + "next\r\n" + std::string(80, 'b') +
-                                     "B" + "\r\n" + k255 + "n6\r\n" + "\fff\r\n" + "end\r\n");
+  std::string listing;
+  for (const std::string& line : kLengths.lines) listing += line + "\r\n";
+  EXPECT_EQ(result.stdout_bytes, listing);
   // Only the clear and the bar reach the screen.
   EXPECT_EQ(result.Row(0), Padded("", ' '));
   EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));

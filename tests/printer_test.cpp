@@ -1,6 +1,7 @@
 // The printer sinks VADAZUD_PRINTER names.
 #include "platform/native/printer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -10,6 +11,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/process.h"
 
 namespace {
 
@@ -82,27 +86,97 @@ TEST_F(PrinterSink, UnsetWithoutLpFails) {
   EXPECT_NE(printer.messages().find("lp is not on PATH"), std::string::npos);
 }
 
-TEST_F(PrinterSink, FileThatCannotBeOpenedFailsEveryWriteOfTheJob) {
-  const std::string path = Path("missing/printer");
-  native::Printer printer(path.c_str());
-  EXPECT_EQ(Write(printer, "a"), -1);
-  EXPECT_EQ(Write(printer, "b"), -1);
-  printer.EndJob();
-  EXPECT_NE(printer.messages().find("cannot open \"" + path + "\""), std::string::npos);
+// Sinks that fail, as a table: each fails the job with its reason, whether
+// the stream is short enough to wait in the pipe until the end of the job
+// or so long that the writes must wait for the command.
+struct FailingSink {
+  const char* name;
+  std::string setting;  // "DIR" stands for the test's folder
+  std::string reason;
+};
+
+TEST_F(PrinterSink, FailingSinksFailTheJobWithTheReason) {
+  const std::vector<FailingSink> sinks = {
+      {"ExitStatus", "|exit 1", "\"exit 1\" failed (exit status 1)"},
+      {"False", "|false", "\"false\" failed (exit status 1)"},
+      {"FailsLater", "|sleep 0.3; exit 1", "\"sleep 0.3; exit 1\" failed (exit status 1)"},
+      {"KillsItself", "|kill -9 $$", "\"kill -9 $$\" failed (killed by signal 9, Killed)"},
+      {"ReadsNothing", "|sleep 0.1", "\"sleep 0.1\" ended before it took the whole stream"},
+      {"EmptyCommand", "|", "VADAZUD_PRINTER names an empty command"},
+      {"BlankCommand", "|  ", "VADAZUD_PRINTER names an empty command"},
+      {"Directory", "DIR", "cannot open \"DIR\": Is a directory"},
+      {"MissingFolder", "DIR/missing/printer", "cannot open \"DIR/missing/printer\""},
+      {"FullDevice", "/dev/full", "cannot write to \"/dev/full\": No space left on device"},
+  };
+  for (const FailingSink& sink : sinks) {
+    for (const size_t size : {size_t{6}, size_t{300000}}) {
+      SCOPED_TRACE(std::string(sink.name) + ", " + std::to_string(size) + " bytes");
+      std::string setting = sink.setting, reason = sink.reason;
+      for (std::string* text : {&setting, &reason})
+        for (size_t at = text->find("DIR"); at != std::string::npos; at = text->find("DIR"))
+          text->replace(at, 3, dir_);
+      native::Printer printer(setting.c_str());
+      const std::string stream(size, 'x');
+      const long written = Write(printer, stream);
+      EXPECT_TRUE(written == -1 || !printer.EndJob()) << "the job printed";
+      EXPECT_NE(printer.messages().find(reason), std::string::npos) << printer.messages();
+    }
+  }
 }
 
-TEST_F(PrinterSink, CommandThatEndsMakesTheWritesFail) {
-  native::Printer printer("|exit 3");
-  // The first writes may still fit into the pipe; once the command is gone
-  // they fail.
-  long result = 0;
-  for (int i = 0; i < 200 && result >= 0; ++i) {
-    result = Write(printer, std::string(1024, 'x'));
-    usleep(10000);
+// A job may wait on keys: ESC cancels it and ends its whole process group,
+// any other key is kept and the job goes on.
+TEST_F(PrinterSink, KeysCancelAJobThatWaits) {
+  struct Case {
+    std::string keys, command;
+    bool printed;
+    std::string reason;
+  };
+  const std::string pid_file = Path("pid");
+  const std::vector<Case> cases = {
+      {"\x1b", "|sleep 1000 & echo $! > " + pid_file + "; wait", false, "cancelled"},
+      {"x", "|cat > /dev/null", true, ""},
+  };
+  for (const Case& one : cases) {
+    SCOPED_TRACE(one.keys);
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);
+    ASSERT_EQ(write(keys[1], one.keys.data(), one.keys.size()), 1);
+    std::string kept;
+    native::Printer printer(one.command.c_str());
+    // The keys are read only once the command has started what it runs in
+    // the background, so that cancelling has a group to end.
+    const auto started = [&] {
+      std::ifstream file(pid_file);
+      return one.printed || file.peek() != std::ifstream::traits_type::eof();
+    };
+    printer.WatchKeys([&] { return keys[0]; },
+                      [&] {
+                        if (!started()) return false;
+                        char key;
+                        while (read(keys[0], &key, 1) == 1) {
+                          if (key == 0x1b) return true;
+                          kept += key;
+                        }
+                        return false;
+                      });
+    fcntl(keys[0], F_SETFL, O_NONBLOCK);
+    ASSERT_EQ(Write(printer, "page\r\n"), 6);
+    EXPECT_EQ(printer.EndJob(), one.printed);
+    EXPECT_NE(printer.messages().find(one.reason), std::string::npos) << printer.messages();
+    close(keys[0]);
+    close(keys[1]);
+    if (one.printed) {
+      EXPECT_EQ(kept, one.keys);
+      continue;
+    }
+    // What the command started in the background ended with it.
+    std::ifstream file(pid_file);
+    pid_t background = 0;
+    file >> background;
+    ASSERT_GT(background, 0);
+    EXPECT_TRUE(process::Ended(background));
   }
-  EXPECT_EQ(result, -1);
-  printer.EndJob();
-  EXPECT_NE(printer.messages().find("\"exit 3\" failed (exit status 3)"), std::string::npos);
 }
 
 }  // namespace

@@ -191,4 +191,49 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"PauseBar", {"/p"}, "  ", scenario::kPauseBar}),
     [](const testing::TestParamInfo<BarCase>& info) { return info.param.name; });
 
+// An EGA or later takes its blink bit from its BIOS: the viewer turns
+// blinking off once the screen is prepared, so that attribute bit 7 is a
+// bright background, and on again with every screen reset. Endings without
+// a reset leave it as it is; a CGA is never asked.
+struct BlinkCase {
+  Scenario run;
+  int blink;  // as the PC's BIOS last set it, -1 if never
+};
+void PrintTo(const BlinkCase& one, std::ostream* out) {
+  *out << one.run.name;
+}
+
+BlinkCase Blink(const std::string& name, emu::Adapter adapter, std::vector<std::string> args,
+                const std::string& keys, bool ends, int blink) {
+  Scenario run;
+  run.name = "Blink." + name;
+  run.adapter = adapter;
+  run.args = args;
+  run.keys = keys;
+  run.stop_when_keys_run_out = !ends;
+  run.printer_capacity = 0;  // a print fails at once
+  return {run, blink};
+}
+
+const std::vector<BlinkCase> kBlinks = {
+    Blink("EgaWhileViewing", emu::Adapter::kEgaColour, {}, "Fdoc\r", false, 0),
+    Blink("EgaMonoWhileViewing", emu::Adapter::kEgaMono, {}, "", false, 0),
+    Blink("EgaAfterEsc", emu::Adapter::kEgaColour, {}, key::kEsc, true, 1),
+    Blink("EgaAfterThePauseModeEnd", emu::Adapter::kEgaColour, {"/p"}, std::string(14, ' '), true,
+          1),
+    Blink("EgaAfterAWriteError", emu::Adapter::kEgaColour, {}, key::kAltH + "y", true, 0),
+    Blink("EgaAfterABadOption", emu::Adapter::kEgaColour, {"/x"}, "", true, -1),
+    Blink("CgaWhileViewing", emu::Adapter::kCga, {}, "", false, -1),
+    Blink("CgaAfterEsc", emu::Adapter::kCga, {}, key::kEsc, true, -1),
+};
+static scenario::Replayable replay_blinks(scenario::RunsOf(kBlinks));
+
+class BlinkTest : public testing::TestWithParam<BlinkCase> {};
+
+TEST_P(BlinkTest, IsOffWhileTheViewerShowsItsScreen) {
+  EXPECT_EQ(RunNative(GetParam().run).blink, GetParam().blink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, BlinkTest, testing::ValuesIn(kBlinks), scenario::CaseName());
+
 }  // namespace

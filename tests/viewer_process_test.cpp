@@ -1,9 +1,11 @@
 // The built viewer as a program: its exits, its option word, its own document.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "image/image_block.h"
 #include "support/process.h"
 
 namespace {
@@ -22,7 +24,7 @@ TEST(ViewerProcessTest, BadTailsPrintTheUsageText) {
     argv.insert(argv.end(), tail.begin(), tail.end());
     const process::Finished run = process::Run(argv);
     EXPECT_EQ(run.out, kUsageAndRefusal) << tail[0];
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
   }
 }
@@ -38,15 +40,30 @@ class DamagedImageTest : public testing::Test {
   void SetUp() override {
     std::ifstream source(process::Built("vadazud"), std::ios::binary);
     image_.assign(std::istreambuf_iterator<char>(source), {});
-    path_ = testing::TempDir() + "/damaged-viewer";
+    // A folder of its own: tests run side by side.
+    std::string folder = std::filesystem::path(testing::TempDir()) / "damaged-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    folder_ = folder;
+    path_ = folder_ + "/viewer";
   }
-  process::Finished RunDamaged(const std::string& bytes) {
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  void Write(const std::string& bytes) {
     { std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes; }
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
+  }
+  process::Finished RunDamaged(const std::string& bytes) {
+    Write(bytes);
     return process::Run({path_, "/s"});
   }
+  // The one line a refused image gives.
+  bool Refused(const process::Finished& run) const {
+    return run.status == 1 && run.out.empty() &&
+           (run.err == "vadazud: the document in " + path_ + " is damaged\n" ||
+            run.err ==
+                "vadazud: " + path_ + " carries no document; make a viewer with vadazud-gen\n");
+  }
   std::string image_;
-  std::string path_;
+  std::string folder_, path_;
 };
 
 TEST_F(DamagedImageTest, ABareViewerSaysItCarriesNoDocument) {
@@ -56,22 +73,48 @@ TEST_F(DamagedImageTest, ABareViewerSaysItCarriesNoDocument) {
   EXPECT_EQ(run.out, "");
 }
 
-TEST_F(DamagedImageTest, DamageIsOneLineAndExit1) {
-  const size_t trailer = image_.size() - 16;
-  std::string wrong_length = image_;
-  wrong_length[trailer + 12] ^= 0x01;
-  std::string wrong_record = image_;
-  wrong_record[trailer - 40] = static_cast<char>(0xFF);  // a length byte or text: count breaks
-  std::string truncated = image_.substr(0, image_.size() - 17) + image_.substr(image_.size() - 16);
-  for (const std::string* bytes : {&wrong_length, &truncated}) {
-    const process::Finished run = RunDamaged(*bytes);
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_EQ(run.out, "");
+// A byte changed anywhere in the block or its trailer (a sample of positions:
+// every 61st of the block, every one of the trailer) is refused: the block's
+// CRC sees what the record checks cannot.
+TEST_F(DamagedImageTest, EveryChangedByteIsRefused) {
+  ImageBlock block;
+  ASSERT_EQ(FindImageBlock(reinterpret_cast<const uint8_t*>(image_.data()),
+                           static_cast<uint32_t>(image_.size()), &block),
+            BlockCheck::kValid);
+  const size_t start = block.Fields - reinterpret_cast<const uint8_t*>(image_.data());
+  std::vector<size_t> positions;
+  for (size_t at = start; at < image_.size() - kTrailerBytes; at += 61) positions.push_back(at);
+  for (size_t at = image_.size() - kTrailerBytes; at < image_.size(); ++at) positions.push_back(at);
+  for (const size_t at : positions) {
+    std::string changed = image_;
+    changed[at] = static_cast<char>(changed[at] ^ 0x20);
+    const process::Finished run = RunDamaged(changed);
+    EXPECT_TRUE(Refused(run)) << "byte " << at << ": status " << run.status << ", " << run.err;
   }
-  // A changed byte in the records is either a different valid text or damage.
-  const process::Finished run = RunDamaged(wrong_record);
-  EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status;
+  // A record's byte dropped, the trailer kept.
+  const size_t trailer = image_.size() - kTrailerBytes;
+  EXPECT_TRUE(Refused(RunDamaged(image_.substr(0, trailer - 1) + image_.substr(trailer))));
+}
+
+// A trailer that claims 4 GB behind a sparse file of 5 GB: refused before
+// the claim is read, so the viewer takes no more memory than one that finds
+// no document at all.
+TEST_F(DamagedImageTest, AHugeClaimIsRefusedUnread) {
+  constexpr off_t kSize = 5LL << 30;
+  std::string trailer = image_.substr(image_.size() - kTrailerBytes);
+  trailer.replace(kTrailerMagicBytes, 4, "\xff\xff\xff\xff");
+  Write(image_);
+  ASSERT_EQ(truncate(path_.c_str(), kSize), 0);
+  {
+    std::fstream file(path_, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(kSize - static_cast<off_t>(kTrailerBytes));
+    file << trailer;
+  }
+  ASSERT_EQ(std::filesystem::file_size(path_), static_cast<uintmax_t>(kSize));
+  const process::Finished run = process::Run({path_, "/s"});
+  EXPECT_TRUE(Refused(run)) << run.status << ", " << run.err;
+  const process::Finished bare = process::Run({process::Built("vadazud-viewer")});
+  EXPECT_LT(run.max_rss_kb, bare.max_rss_kb + 50 * 1024) << "kilobytes";
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ LineIndex Search() {
       return top;
     }
     if (!Find.WrapPending) break;
-    Find.FindLine = 0;
+    Find.FindLine = 0xFFFF;  // the wrapped pass starts at line 0
     Find.WrapPending = false;
     Find.FindEnd = Find.WrapEnd;
   }
@@ -69,9 +69,11 @@ LineIndex Search() {
   return View.TopLine == 0 ? 0 : static_cast<LineIndex>(View.TopLine - 1);
 }
 
+// The first pass starts at the top line itself: FindLine is the line before
+// it, FFFFh for line 0.
 void StartFind() {
   Find.FindEnd = Header.LineCount;
-  Find.FindLine = static_cast<uint16_t>(View.TopLine);
+  Find.FindLine = static_cast<uint16_t>(View.TopLine - 1);
   Find.WrapEnd = static_cast<uint16_t>(View.TopLine);
   if (View.TopLine != 0) Find.WrapPending = true;
 }

@@ -22,7 +22,7 @@ constexpr char kUnknownParameter[] = "Unknown Parameter.";
 [[noreturn]] void RefuseOption() {
   WriteStdout(kUsage, sizeof kUsage - 1);
   WriteStdout(kUnknownParameter, sizeof kUnknownParameter - 1);
-  PlainExit();
+  PlainExit(kExitFailed);
 }
 
 // The tail is a blank and then the option; only its first letter counts.
@@ -61,6 +61,7 @@ void ViewerMain() {
   } else {
     ClearScreenBios();
   }
+  SetBlink(false);
   DrawStartupStatusBar();
   for (;;) {
     if (View.RedrawPending) {
@@ -81,12 +82,13 @@ void QuitViewer() {
 void ResetScreenAndExit() {
   Display.TextAttr = 0x07;
   ClearScreenDirect();
-  PlainExit();
+  SetBlink(true);
+  PlainExit(kExitDone);
 }
 
-void PlainExit() {
+void PlainExit(uint8_t status) {
   ShowCursor();
-  DosExit(0);
+  DosExit(status);
 }
 
 void ResetViewerState() {

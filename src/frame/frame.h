@@ -2,6 +2,14 @@
 #ifndef VADAZUD_FRAME_FRAME_H
 #define VADAZUD_FRAME_FRAME_H
 
+#include <stdint.h>
+
+// Exit statuses: 0 when the viewer did what was asked (quit, the end of pause
+// mode, a hard copy printed or declined), 1 after a bad option or a failed
+// write, so that a script can tell. A break at a prompt leaves the status to
+// the system.
+enum : uint8_t { kExitDone = 0, kExitFailed = 1 };
+
 // The entry point: starts the viewer and never returns; the program ends
 // through DosExit.
 [[noreturn]] void ViewerMain();
@@ -11,8 +19,8 @@
 // The screen reset: 07h blanks over the adapter, border 0, mode register 09h;
 // then the plain exit.
 [[noreturn]] void ResetScreenAndExit();
-// The plain exit: normal cursor shape, return code 0.
-[[noreturn]] void PlainExit();
+// The plain exit: normal cursor shape, then the end with `status`.
+[[noreturn]] void PlainExit(uint8_t status);
 
 // Puts every state record back to its initial value, as a fresh load of the
 // image would. A DOS image starts that way; the emulated PC runs many times.

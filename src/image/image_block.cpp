@@ -3,7 +3,7 @@
 
 #include "image/image.h"
 
-const char kTrailerMagic[kTrailerMagicBytes + 1] = "VADAZUD-DOC1";
+const char kTrailerMagic[kTrailerMagicBytes + 1] = "VADAZUD-DOC2";
 
 namespace {
 
@@ -24,14 +24,20 @@ int32_t CountRecords(const uint8_t* bytes, uint32_t size) {
   return at == size ? count : -1;
 }
 
+bool ReadTrailer(const uint8_t* trailer, uint32_t* length) {
+  for (uint32_t i = 0; i < kTrailerMagicBytes; ++i)
+    if (trailer[i] != static_cast<uint8_t>(kTrailerMagic[i])) return false;
+  *length = ReadLe32(trailer + kTrailerMagicBytes);
+  return true;
+}
+
 BlockCheck FindImageBlock(const uint8_t* file, uint32_t size, ImageBlock* block) {
+  uint32_t length;
   if (size < kTrailerBytes) return BlockCheck::kMissing;
   const uint8_t* trailer = file + size - kTrailerBytes;
-  for (uint32_t i = 0; i < kTrailerMagicBytes; ++i)
-    if (trailer[i] != static_cast<uint8_t>(kTrailerMagic[i])) return BlockCheck::kMissing;
-
-  const uint32_t length = ReadLe32(trailer + kTrailerMagicBytes);
-  if (length < kBlockFieldBytes || length > size - kTrailerBytes) return BlockCheck::kDamaged;
+  if (!ReadTrailer(trailer, &length)) return BlockCheck::kMissing;
+  if (length < kBlockFieldBytes || length > kMostBlockBytes || length > size - kTrailerBytes)
+    return BlockCheck::kDamaged;
   const uint8_t* fields = trailer - length;
   if (fields[4 + kCloneNameBytes - 1] != 0) return BlockCheck::kDamaged;  // unterminated name
 
@@ -41,6 +47,7 @@ BlockCheck FindImageBlock(const uint8_t* file, uint32_t size, ImageBlock* block)
   if (CountRecords(fields + kBlockFieldBytes, record_bytes) != line_count)
     return BlockCheck::kDamaged;
 
-  *block = {fields, fields + kBlockFieldBytes, record_bytes, line_count};
+  *block = {fields, fields + kBlockFieldBytes, record_bytes, line_count,
+            ReadLe32(trailer + kTrailerMagicBytes + 4)};
   return BlockCheck::kValid;
 }

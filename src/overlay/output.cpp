@@ -27,13 +27,19 @@ bool IsYes(const KeyCode& key) {
 
 [[noreturn]] void FailWrite() {
   WriteStdout(kWriteError, sizeof kWriteError - 1);
-  PlainExit();
+  PlainExit(kExitFailed);
 }
 
 // A write counts as done only when all of it was written.
 void WriteOrFail(uint16_t handle, const void* bytes, uint16_t count) {
   uint16_t written;
   if (!DosWrite(handle, bytes, count, &written) || written != count) FailWrite();
+}
+
+// A print is done when the printer has finished the job, which may still
+// fail after its last byte was written.
+void EndPrintOrFail() {
+  if (!DosEndPrintJob()) FailWrite();
 }
 
 // The clone file belongs in the current directory: a name with a directory
@@ -67,6 +73,7 @@ KeyCode PrintDocument() {
   View.ScreenOverlaid = true;
   if (answer.Code == 'y') {
     WriteDocument(kPrinterHandle);
+    EndPrintOrFail();
     return {0x02, true};
   }
   View.RedrawPending = true;
@@ -95,6 +102,7 @@ void HardCopy() {
   if (IsYes(ReadKey())) {
     WriteDocument(kPrinterHandle);
     WriteOrFail(kPrinterHandle, kFormFeeds, sizeof kFormFeeds);
+    EndPrintOrFail();
   }
-  PlainExit();
+  PlainExit(kExitDone);
 }

@@ -29,6 +29,7 @@ bool ColourAdapter() {
 void DetectAdapter() {
   const uint16_t ega = BiosEgaInfo();
   if (ega != 0x0010) {
+    Display.EgaBios = true;
     Display.VideoSegment = (ega >> 8) == 0 ? kColourSegment : kMonoSegment;
     return;
   }
@@ -38,13 +39,15 @@ void DetectAdapter() {
 
 void ClearScreenDirect() {
   WaitRetrace();
-  uint16_t offset = 0;
-  for (uint16_t cell = 0; cell < kScreenCells; ++cell) {
-    VideoMemoryWrite(Display.VideoSegment, offset++, ' ');
-    VideoMemoryWrite(Display.VideoSegment, offset++, Display.TextAttr);
-  }
+  VideoMemoryFillCells(Display.VideoSegment, 0, kScreenCells, ' ');
+  VideoMemoryFillCells(Display.VideoSegment, 1, kScreenCells, Display.TextAttr);
   BiosBorder(Display.TextAttr >> 4);
-  ModeControl(0x09);  // 80x25 text, video on, blink off: bit 7 is a bright background
+  ModeControl(0x09);  // on a CGA: 80x25 text, video on, blink off
+}
+
+void SetBlink(bool blink) {
+  // The CGA's mode register means nothing to an EGA or VGA: its BIOS sets it.
+  if (Display.EgaBios) BiosBlink(blink);
 }
 
 void ClearScreenBios() {
@@ -93,6 +96,11 @@ void DrawStatusBar() {
 void WriteStdout(const void* text, uint16_t length) {
   uint16_t written;
   DosWrite(kStdoutHandle, text, length, &written);
+}
+
+bool StdoutIsConsole() {
+  const uint16_t info = DosDeviceInfo(kStdoutHandle);
+  return (info & 0x80) && (info & 0x03);
 }
 
 uint8_t MatchHighlightAttr() {

@@ -14,14 +14,18 @@ struct DisplayState {
   uint8_t TextAttr;       // attribute of document text
   bool DirectVideo;       // pages go into video memory; off: through standard output
   bool RetraceWait;       // wait for vertical retrace before clearing and each line
+  bool EgaBios;           // the BIOS answers for an EGA or later; set at start-up
 };
 
-constexpr DisplayState kInitialDisplay = {0, 0x07, true, false};
+constexpr DisplayState kInitialDisplay = {0, 0x07, true, false, false};
 extern DisplayState Display;
 
 bool ColourAdapter();
 void DetectAdapter();
 void ClearScreenDirect();
+// Attribute bit 7 blinks (true) or gives a bright background (false), where
+// an EGA or later BIOS sets it; a CGA takes its blink bit from ClearScreenDirect.
+void SetBlink(bool blink);
 void ClearScreenBios();
 void WaitRetrace();
 void SetCursor(uint8_t row, uint8_t column);
@@ -37,6 +41,9 @@ void DrawStartupStatusBar();
 
 // Writes a fixed-length text to standard output, following any redirection.
 void WriteStdout(const void* text, uint16_t length);
+// Standard output reaches the console rather than a file, a pipe or another
+// device.
+bool StdoutIsConsole();
 
 // Attributes chosen by colour versus monochrome.
 uint8_t MatchHighlightAttr();

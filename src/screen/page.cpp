@@ -26,8 +26,7 @@ uint16_t LinesToDraw() {
 void ClearTextAreaDirect() {
   if (Display.RetraceWait) WaitRetrace();
   // Only the characters: the attributes stay, and 00h shows as a blank.
-  for (uint16_t cell = 0; cell < kTextAreaCells; ++cell)
-    VideoMemoryWrite(Display.VideoSegment, cell * 2, 0x00);
+  VideoMemoryFillCells(Display.VideoSegment, 0, kTextAreaCells, 0x00);
 }
 
 void ClearTextAreaBios() {
@@ -49,11 +48,8 @@ void DrawPageDirect() {
     if (Display.RetraceWait) WaitRetrace();
     const LineRecord record = ReadRecord(position);
     // No clipping: a line longer than 80 characters runs on into the next row.
-    uint16_t offset = row * kRowBytes;
-    for (uint8_t i = 0; i < record.Length; ++i) {
-      VideoMemoryWrite(Display.VideoSegment, offset++, record.Text[i]);
-      VideoMemoryWrite(Display.VideoSegment, offset++, Display.TextAttr);
-    }
+    VideoMemoryWriteText(Display.VideoSegment, row * kRowBytes, record.Text, record.Length,
+                         Display.TextAttr);
     position = record.Next;
     ++View.NextLine;
   }
@@ -63,13 +59,15 @@ void DrawPageStdout() {
   ClearTextAreaBios();
   DrawStatusBar();
   SetCursor(0, 0);
+  // On the console a line of 80 or more ends its row by the console's own
+  // wrap; anywhere else every line needs its line end.
+  const bool console = StdoutIsConsole();
   const uint16_t lines = LinesToDraw();
   const uint8_t* position = LocateLine(View.NextLine);
   for (uint16_t row = 0; row < lines; ++row) {
     const LineRecord record = ReadRecord(position);
     WriteStdout(record.Text, record.Length);
-    // A line of 80 or more ends its row by the console's own wrap.
-    if (record.Length <= 79) WriteStdout(kLineEnd, 2);
+    if (record.Length <= 79 || !console) WriteStdout(kLineEnd, 2);
     position = record.Next;
     ++View.NextLine;
   }

@@ -15,6 +15,7 @@
 
 #include "support/process.h"
 #include "support/scenario.h"
+#include "support/screens.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ const std::string kStdoutKeys = kPgDn + kDown + kEnd + kHome + "Fclone" + kEnter
                                 kEsc + kEsc;
 // The manual has 14 pages: 13 keys show the rest, the 14th ends pause mode.
 const std::string kPauseKeys = std::string(14, ' ') + kEsc;
+// A find that matches: SNAP.COM keeps the screen as the next key read found it.
+const std::string kFindKeys = "Fclone" + kEnter;
 
 // The start-up batch file: every run, then its exit status into STATUS.TXT.
 constexpr char kAutoexec[] =
@@ -36,7 +39,7 @@ constexpr char kAutoexec[] =
     "mount c \"%s\"\n"
     "c:\n"
     "VADAZUD.EXE /x > USAGE.OUT\n"
-    "IF NOT ERRORLEVEL 1 ECHO usage 0>>STATUS.TXT\n"
+    "IF ERRORLEVEL 1 IF NOT ERRORLEVEL 2 ECHO usage 1>>STATUS.TXT\n"
     "VADAZUD.EXE /s < STDOUT.KEY > STDOUT.OUT\n"
     "IF NOT ERRORLEVEL 1 ECHO stdout 0>>STATUS.TXT\n"
     "VADAZUD.EXE /p < PAUSE.KEY > PAUSE.OUT\n"
@@ -46,9 +49,12 @@ constexpr char kAutoexec[] =
     "IF NOT ERRORLEVEL 1 ECHO clone 0>>..\\STATUS.TXT\n"
     "cd ..\\ERROR\n"
     "..\\VADAZUD.EXE < ..\\CLONE.KEY\n"
-    "IF NOT ERRORLEVEL 1 ECHO error 0>>..\\STATUS.TXT\n"
+    "IF ERRORLEVEL 1 IF NOT ERRORLEVEL 2 ECHO error 1>>..\\STATUS.TXT\n"
     "..\\SCREEN.COM ..\\ERROR.DMP\n"
     "cd ..\n"
+    "SNAP.COM\n"
+    "VADAZUD.EXE < FIND.KEY\n"
+    "SNAP.COM FIND.DMP\n"
     "ECHO done>>STATUS.TXT\n"
     "exit\n";
 
@@ -80,10 +86,12 @@ class DosBoxTest : public testing::Test {
     // A folder where the clone file should go: creating the file fails.
     fs::create_directories(drive_ / "ERROR" / "GUIDE.DOC");
     fs::copy_file(process::Built("VADAZUD.EXE"), drive_ / "VADAZUD.EXE");
-    fs::copy_file(VADAZUD_SCREEN_DUMP, drive_ / "SCREEN.COM");
+    for (const char* program : {"SCREEN.COM", "SNAP.COM"})
+      fs::copy_file(fs::path(VADAZUD_DOS_PROGRAMS) / program, drive_ / program);
     WriteBytes(drive_ / "STDOUT.KEY", kStdoutKeys);
     WriteBytes(drive_ / "PAUSE.KEY", kPauseKeys);
     WriteBytes(drive_ / "CLONE.KEY", kCloneKeys);
+    WriteBytes(drive_ / "FIND.KEY", kFindKeys + kEsc);
 
     char autoexec[sizeof kAutoexec + 4096];
     snprintf(autoexec, sizeof autoexec, kAutoexec, drive_.c_str());
@@ -116,9 +124,10 @@ class DosBoxTest : public testing::Test {
 fs::path DosBoxTest::folder_, DosBoxTest::drive_;
 process::Finished DosBoxTest::session_;
 
-TEST_F(DosBoxTest, EveryRunEndsWithStatus0) {
+// A bad option and a failed write end with ERRORLEVEL 1, every other run with 0.
+TEST_F(DosBoxTest, EveryRunEndsWithItsStatus) {
   EXPECT_EQ(ReadBytes(drive_ / "STATUS.TXT"),
-            "usage 0\r\nstdout 0\r\npause 0\r\nclone 0\r\nerror 0\r\ndone\r\n");
+            "usage 1\r\nstdout 0\r\npause 0\r\nclone 0\r\nerror 1\r\ndone\r\n");
 }
 
 TEST_F(DosBoxTest, ABadOptionGivesTheUsageText) {
@@ -164,6 +173,32 @@ TEST_F(DosBoxTest, TheScreenAfterAWriteErrorIsTheNativeBuilds) {
               std::string(native.colour_memory.begin() + row * 160,
                           native.colour_memory.begin() + (row + 1) * 160))
         << "row " << row;
+}
+
+// On a VGA the highlight's bit 7 is a bright background: the BIOS has
+// blinking off while the viewer runs (FIND.DMP holds the screen as the key
+// read after the match found it) and on again once ESC has reset the screen.
+TEST_F(DosBoxTest, TheFindHighlightShowsOnABrightBackground) {
+  scenario::Scenario run;
+  run.adapter = emu::Adapter::kEgaColour;
+  run.keys = kFindKeys;
+  run.stop_when_keys_run_out = true;
+  const scenario::Result native = scenario::RunNative(run);
+  const std::vector<int> highlight = CellsWithAttr(native, 0xF9);
+  ASSERT_FALSE(highlight.empty());
+
+  const std::string dump = ReadBytes(drive_ / "FIND.DMP");
+  ASSERT_EQ(dump.size(), 2u + 4000u + 2u);
+  const std::string page = dump.substr(2, 4000);
+  for (int cell : highlight) EXPECT_EQ(static_cast<uint8_t>(page[cell * 2 + 1]), 0xF9) << cell;
+  EXPECT_TRUE(page ==
+              std::string(native.colour_memory.begin(), native.colour_memory.begin() + 4000));
+  // Blinking: bit 5 of the BIOS data area's mode byte, bit 3 of the mode
+  // register that INT 10h reads.
+  EXPECT_EQ(dump[0] & 0x20, 0) << "the BIOS data area while viewing";
+  EXPECT_EQ(dump[1] & 0x08, 0) << "the mode register while viewing";
+  EXPECT_NE(dump[4002] & 0x20, 0) << "the BIOS data area after ESC";
+  EXPECT_NE(dump[4003] & 0x08, 0) << "the mode register after ESC";
 }
 
 }  // namespace

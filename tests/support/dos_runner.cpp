@@ -70,8 +70,8 @@ std::string ReadMzFile(const std::string& exe, LoadModule* module) {
 // One run: the CPU, the PC that answers it, and what the run has shown.
 class Machine {
  public:
-  Machine(emu::Pc& pc, bool stop_when_keys_run_out, Execution& execution)
-      : pc_(pc), stop_when_keys_run_out_(stop_when_keys_run_out), run_(execution) {}
+  Machine(emu::Pc& pc, bool stop_when_keys_run_out, Cpu cpu, Execution& execution)
+      : pc_(pc), stop_when_keys_run_out_(stop_when_keys_run_out), cpu_(cpu), run_(execution) {}
   // No flush of the translated code first: it would free the code bitmaps
   // that uc_close leaves behind (scripts/lsan.supp), but it touches the
   // whole 1 GB translation buffer, and parallel tests then run out of memory.
@@ -104,8 +104,10 @@ class Machine {
   void Interrupt(uint32_t number);
   void Dos();
   void Video();
+  void JunkUpperHalves();
 
   static void OnCode(uc_engine*, uint64_t, uint32_t, void* self);
+  static void OnLesserCpuCode(uc_engine*, uint64_t address, uint32_t, void* self);
   static void OnInterrupt(uc_engine*, uint32_t number, void* self);
   static uint32_t OnIn(uc_engine*, uint32_t port, int size, void* self);
   static void OnOut(uc_engine*, uint32_t port, int size, uint32_t value, void* self);
@@ -117,10 +119,12 @@ class Machine {
 
   emu::Pc& pc_;
   const bool stop_when_keys_run_out_;
+  const Cpu cpu_;
   Execution& run_;
   uc_engine* uc_ = nullptr;
   bool ended_ = false;
   bool keys_ran_out_ = false;  // set by the key wait when the run is to stop there
+  bool flags_pushed_ = false;  // the last instruction was PUSHF
 };
 
 bool Machine::Check(uc_err err, const char* what) {
@@ -184,6 +188,9 @@ void Machine::AddHooks(const LoadModule& module) {
   uc_hook hook;
   uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnCode), this, kProgramBase,
               kProgramBase + kSegmentBytes - 1);
+  if (cpu_ != Cpu::k80386)
+    uc_hook_add(uc_, &hook, UC_HOOK_CODE, reinterpret_cast<void*>(OnLesserCpuCode), this,
+                kProgramBase, kProgramBase + kSegmentBytes - 1);
   uc_hook_add(uc_, &hook, UC_HOOK_INTR, reinterpret_cast<void*>(OnInterrupt), this, 1, 0);
   uc_hook_add(uc_, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(OnIn), this, 1, 0, UC_X86_INS_IN);
   uc_hook_add(uc_, &hook, UC_HOOK_INSN, reinterpret_cast<void*>(OnOut), this, 1, 0, UC_X86_INS_OUT);
@@ -277,6 +284,19 @@ void Machine::Dos() {
       pc_.PutChar(Low(UC_X86_REG_DX));
       SetLow(UC_X86_REG_AX, Low(UC_X86_REG_DX));
       return;
+    case 0x09: {
+      std::string rest, text;
+      const uint16_t offset = Reg(UC_X86_REG_DX);
+      if (!ReadData(offset, kSegmentBytes - offset, &rest)) return;
+      const size_t end = rest.find('$');
+      if (end == std::string::npos) return Fault("a $-ended text runs past the program's segment");
+      text = rest.substr(0, end);
+      uint16_t written;
+      pc_.Write(1, reinterpret_cast<const uint8_t*>(text.data()),
+                static_cast<uint16_t>(text.size()), &written);
+      SetLow(UC_X86_REG_AX, '$');
+      return;
+    }
     case 0x07: {
       const uint8_t key = pc_.GetKey();
       if (keys_ran_out_) return End({-1, false, true});
@@ -316,11 +336,19 @@ void Machine::Dos() {
       SetCarry(!done);
       return;
     }
+    case 0x44: {
+      uint16_t info;
+      if (Low(UC_X86_REG_AX) != 0x00) break;
+      const bool open = pc_.DeviceInfo(Reg(UC_X86_REG_BX), &info);
+      SetReg(UC_X86_REG_DX, open ? info : Reg(UC_X86_REG_DX));
+      SetReg(UC_X86_REG_AX, open ? info : 0x0006);  // invalid handle
+      SetCarry(!open);
+      return;
+    }
     case 0x4C:
       return End({Low(UC_X86_REG_AX), false, false});
-    default:
-      return Fault("unknown DOS function AH=" + Hex(High(UC_X86_REG_AX), 2));
   }
+  Fault("unknown DOS function AX=" + Hex(Reg(UC_X86_REG_AX), 4));
 }
 
 void Machine::Video() {
@@ -358,6 +386,11 @@ void Machine::Video() {
       if (!page_zero) break;
       pc_.border = Low(UC_X86_REG_BX);
       return;
+    case 0x10:
+      // Only an EGA or later BIOS has the blink switch.
+      if (Low(UC_X86_REG_AX) != 0x03 || pc_.ega_info == 0x0010 || Low(UC_X86_REG_BX) > 1) break;
+      pc_.blink = Low(UC_X86_REG_BX);
+      return;
     case 0x12:
       if (Low(UC_X86_REG_BX) != 0x10) break;
       SetReg(UC_X86_REG_BX, pc_.ega_info);
@@ -371,18 +404,51 @@ void Machine::Interrupt(uint32_t number) {
   run_.calls.push_back({run_.instructions, static_cast<uint8_t>(number), High(UC_X86_REG_AX)});
   switch (number) {
     case 0x21:
-      return Dos();
+      Dos();
+      break;
     case 0x10:
-      return Video();
+      Video();
+      break;
     case 0x11:
-      return SetReg(UC_X86_REG_AX, pc_.equipment);
+      SetReg(UC_X86_REG_AX, pc_.equipment);
+      break;
     default:
       return Fault("unexpected interrupt " + Hex(number, 2));
+  }
+  JunkUpperHalves();
+}
+
+void Machine::JunkUpperHalves() {
+  // A different junk for every call and register, never 0.
+  const uint32_t call = static_cast<uint32_t>(run_.calls.size());
+  int index = 0;
+  for (int reg : {UC_X86_REG_EAX, UC_X86_REG_EBX, UC_X86_REG_ECX, UC_X86_REG_EDX, UC_X86_REG_ESI,
+                  UC_X86_REG_EDI, UC_X86_REG_EBP}) {
+    uint32_t value;
+    uc_reg_read(uc_, reg, &value);
+    const uint32_t junk = 0x8000u | ((call * 7 + index++) & 0x7FFF);
+    value = (junk << 16) | (value & 0xFFFF);
+    uc_reg_write(uc_, reg, &value);
   }
 }
 
 void Machine::OnCode(uc_engine*, uint64_t, uint32_t, void* self) {
   ++static_cast<Machine*>(self)->run_.instructions;
+}
+
+void Machine::OnLesserCpuCode(uc_engine* uc, uint64_t address, uint32_t, void* self) {
+  Machine& machine = *static_cast<Machine*>(self);
+  if (machine.flags_pushed_) {
+    // The word PUSHF has just stored at SS:SP, as the lesser CPU stores it.
+    const uint32_t top = machine.Reg(UC_X86_REG_SS) * 16u + machine.Reg(UC_X86_REG_SP);
+    uint16_t flags;
+    uc_mem_read(uc, top, &flags, 2);
+    flags = machine.cpu_ == Cpu::k8086 ? flags | 0xF000 : flags & 0x0FFF;
+    uc_mem_write(uc, top, &flags, 2);
+  }
+  uint8_t opcode;
+  uc_mem_read(uc, address, &opcode, 1);
+  machine.flags_pushed_ = opcode == 0x9C;
 }
 
 void Machine::OnInterrupt(uc_engine*, uint32_t number, void* self) {
@@ -434,14 +500,14 @@ bool Machine::OnBadAccess(uc_engine*, uc_mem_type type, uint64_t address, int si
 }  // namespace
 
 Execution Execute(const std::string& exe, emu::Pc& pc, bool stop_when_keys_run_out,
-                  const Limits& limits) {
+                  const Limits& limits, Cpu cpu) {
   Execution run;
   LoadModule module;
   run.fault = ReadMzFile(exe, &module);
   if (!run.fault.empty()) return run;
   auto saved_key_wait = pc.on_key_wait;
   {
-    Machine machine(pc, stop_when_keys_run_out, run);
+    Machine machine(pc, stop_when_keys_run_out, cpu, run);
     machine.Run(module, limits);
   }
   pc.on_key_wait = saved_key_wait;

@@ -37,6 +37,11 @@ struct Execution {
   std::string fault;
 };
 
+// The processor the program runs on. Unicorn is a later one; for the lesser
+// ones the runner makes PUSHF store the FLAGS bits 12-15 as they would:
+// always set on an 8086 or 80186, always clear on an 80286 in real mode.
+enum class Cpu { k8086, k80286, k80386 };
+
 struct Limits {
   uint64_t instructions = 200'000'000;  // the longest scenario takes a few million
   uint64_t microseconds = 30'000'000;
@@ -45,8 +50,10 @@ struct Limits {
 // Runs the MZ file `exe` on `pc`, with `pc.command_tail` in the program
 // segment prefix, until the program ends. When `stop_when_keys_run_out` is
 // set, the run stops where it stands at the first key read past the stream.
+// Every interrupt the PC answers leaves junk in the upper halves of the
+// general registers but ESP, which neither DOS nor the BIOS promises to keep.
 Execution Execute(const std::string& exe, emu::Pc& pc, bool stop_when_keys_run_out,
-                  const Limits& limits = {});
+                  const Limits& limits = {}, Cpu cpu = Cpu::k80386);
 
 }  // namespace dos
 

@@ -1,11 +1,15 @@
 #include "support/process.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <stdexcept>
 
 namespace process {
@@ -17,6 +21,35 @@ void Check(bool ok, const char* what) {
 }
 
 }  // namespace
+
+bool Ended(pid_t pid, int timeout_ms) {
+  for (int waited = 0;; waited += 10) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string fields;
+    std::getline(stat, fields);
+    // pid (name) state ...: the state follows the last parenthesis.
+    const size_t name_end = fields.rfind(')');
+    if (!stat || name_end == std::string::npos || fields.substr(name_end + 2, 1) == "Z")
+      return true;
+    if (waited >= timeout_ms) return false;
+    usleep(10000);
+  }
+}
+
+void AdoptOrphans() {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+bool NoneLeft(int timeout_ms) {
+  for (int waited = 0;; waited += 10) {
+    pid_t reaped;
+    while ((reaped = waitpid(-1, nullptr, WNOHANG)) > 0) {
+    }
+    if (reaped < 0 && errno == ECHILD) return true;
+    if (waited >= timeout_ms) return false;
+    usleep(10000);
+  }
+}
 
 std::string Built(const std::string& name) {
   return std::string(VADAZUD_BUILD_DIR) + "/" + name;
@@ -45,7 +78,7 @@ Finished Run(const std::vector<std::string>& argv, const std::string& input,
   close(out[1]);
   close(err[1]);
   signal(SIGPIPE, SIG_IGN);
-  Finished finished{"", "", -1};
+  Finished finished{"", "", -1, 0};
   size_t fed = 0;
   if (input.empty()) close(in[1]);
   pollfd fds[3] = {
@@ -74,7 +107,9 @@ Finished Run(const std::vector<std::string>& argv, const std::string& input,
   }
   if (fds[2].fd >= 0) close(fds[2].fd);
   int status;
-  waitpid(child, &status, 0);
+  rusage usage;
+  wait4(child, &status, 0, &usage);
+  finished.max_rss_kb = usage.ru_maxrss;
   finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return finished;
 }

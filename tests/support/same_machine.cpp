@@ -33,6 +33,7 @@ void ExpectSameMachine(const Result& native, const Result& other) {
   EXPECT_EQ(native.cursor_shape, other.cursor_shape);
   EXPECT_EQ(native.border, other.border);
   EXPECT_EQ(native.mode_control, other.mode_control);
+  EXPECT_EQ(native.blink, other.blink);
   EXPECT_EQ(native.stdout_bytes, other.stdout_bytes);
   EXPECT_EQ(native.printer, other.printer);
   EXPECT_EQ(native.files, other.files);

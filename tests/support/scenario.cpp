@@ -102,10 +102,14 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
       return taken;
     };
   }
+  Result result;
+  pc.on_print_job_end = [&pc, &result, fails = scenario.print_job_fails] {
+    result.print_job_ends.push_back(pc.printer.size());
+    return !fails;
+  };
   const emu::Outcome outcome = start(pc);
   close(pc.directory_fd);
 
-  Result result;
   result.colour_memory.assign(pc.colour_memory, pc.colour_memory + emu::kVideoBytes);
   result.mono_memory.assign(pc.mono_memory, pc.mono_memory + emu::kVideoBytes);
   result.monochrome = pc.Monochrome();
@@ -114,7 +118,9 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
   result.cursor_shape = pc.cursor_shape;
   result.border = pc.border;
   result.mode_control = pc.mode_control;
+  result.blink = pc.blink;
   result.stdout_bytes = pc.stdout_bytes;
+  result.file_errors = pc.file_errors();
   result.printer = pc.printer;
   result.files = ReadFiles(directory);
   result.exit_code = outcome.exit_code;

@@ -37,7 +37,8 @@ struct Scenario {
   bool stop_when_keys_run_out = false;
   emu::Adapter adapter = emu::Adapter::kCga;
   bool stdout_redirected = false;
-  long printer_capacity = -1;  // bytes the printer takes before it fails; -1 no limit
+  long printer_capacity = -1;    // bytes the printer takes before it fails; -1 no limit
+  bool print_job_fails = false;  // the printer takes every byte, then the job fails
   // Runs in the current directory of the program before it starts.
   std::function<void(const std::string& directory)> prepare;
 };
@@ -55,8 +56,13 @@ struct Result {
   uint16_t cursor_shape = 0;
   uint8_t border = 0;
   int mode_control = -1;
+  int blink = -1;
   std::string stdout_bytes;
   std::string printer;
+  // The printer stream's length at each end of a print job (the DOS build
+  // ends none: its printer writes wait for the printer).
+  std::vector<size_t> print_job_ends;
+  std::vector<std::string> file_errors;  // why files could not be written
   // Regular files left in the directory and below it, by their relative paths.
   std::map<std::string, std::string> files;
   int exit_code = -1;

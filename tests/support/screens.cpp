@@ -29,11 +29,8 @@ std::vector<std::string> DirectPage(const Document& document, int top) {
 
 std::string StdoutPage(const Document& document, int top) {
   std::string bytes;
-  for (int row = 0; row < LinesOnPage(document, top); ++row) {
-    const std::string& line = document.lines[top + row];
-    bytes += line;
-    if (line.size() <= 79) bytes += "\r\n";
-  }
+  for (int row = 0; row < LinesOnPage(document, top); ++row)
+    bytes += document.lines[top + row] + "\r\n";
   return bytes;
 }
 

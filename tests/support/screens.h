@@ -22,7 +22,7 @@ inline const std::string kPauseBar =
 // Rows 0-23 after a direct page from `top`: each line is written from column
 // 0 of its row and runs on into the rows below; cells no line reached hold 00h.
 std::vector<std::string> DirectPage(const Document& document, int top);
-// The bytes a page from `top` sends through standard output.
+// The bytes a page from `top` sends to a redirected standard output.
 std::string StdoutPage(const Document& document, int top);
 // Every record's text and CR LF: what print, clone and hard copy write.
 std::string DocumentStream(const Document& document);

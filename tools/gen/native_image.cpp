@@ -1,5 +1,7 @@
 #include "native_image.h"
 
+#include <zlib.h>
+
 #include "image/image.h"
 #include "image/image_block.h"
 
@@ -36,6 +38,8 @@ std::string MakeNativeImage(std::string_view viewer, const Document& document) {
   image += block;
   image.append(kTrailerMagic, kTrailerMagicBytes);
   AppendLe32(&image, static_cast<uint32_t>(block.size()));
+  AppendLe32(&image, static_cast<uint32_t>(
+                         crc32(0, reinterpret_cast<const Bytef*>(block.data()), block.size())));
   return image;
 }
 

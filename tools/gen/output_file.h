@@ -1,19 +1,44 @@
-// Writing a generated image so that nothing is lost on the way.
+// Writing a generated image so that nothing is lost on the way, to
+// whatever kind of file OUTPUT names.
 #ifndef VADAZUD_TOOLS_GEN_OUTPUT_FILE_H
 #define VADAZUD_TOOLS_GEN_OUTPUT_FILE_H
+
+#include <sys/types.h>
 
 #include <string>
 #include <string_view>
 
 namespace gen {
 
-// Writes `bytes` to a new file in the folder of `path`, makes it executable
-// (0755 less the umask) and renames it over `path` once all is written. On
-// failure returns false with the reason in `error`, leaves no file behind
-// and leaves an existing file at `path` as it was.
-bool WriteExecutable(const std::string& path, std::string_view bytes, std::string* error);
-// The same for a file that is not a program: 0666 less the umask.
-bool WriteFile(const std::string& path, std::string_view bytes, std::string* error);
+// Where the image goes and how.
+struct OutputPlan {
+  enum How {
+    kReplace,       // a new file beside `path`, renamed over it when all is written
+    kWriteThrough,  // a FIFO or a character device, opened and written as it is
+  };
+  How how = kReplace;
+  std::string path;  // OUTPUT with its symbolic links followed
+};
+
+// Plans the writing of `path`: a regular file or a new name is replaced, a
+// symbolic link is followed to its target, a FIFO or a character device
+// is written straight through. Any other kind is refused with the reason
+// in `error`.
+bool PlanOutput(const std::string& path, OutputPlan* plan, std::string* error);
+
+// The permissions of a replaced file, less the umask: a viewer is a program,
+// a web page is not.
+constexpr mode_t kProgramMode = 0755;
+constexpr mode_t kPageMode = 0666;
+
+// Writes `bytes` as `plan` says; a replaced file gets `mode` less the umask.
+// On failure returns false with the reason in `error`, leaves no file
+// behind and leaves an existing file as it was.
+bool WriteOutput(const std::string& path, const OutputPlan& plan, std::string_view bytes,
+                 mode_t mode, std::string* error);
+
+// Writes all of `bytes` to `fd`, through short writes and interruptions.
+bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace gen
 

@@ -11,6 +11,7 @@ SECTIONS
 {
   .image 0x100 : {
     KEEP(*(.entry))
+    HeaderStart = .;
     KEEP(*(.data.Header))
     StateStart = .;
     *(.data .data.*)
@@ -35,5 +36,5 @@ SECTIONS
 }
 
 ASSERT(SIZEOF(.dynamic_tables) == 0, "the image needs no dynamic linking tables")
-ASSERT(Header == 0x103, "the header must follow the near jump at image offset 3")
+ASSERT(HeaderStart == 0x103, "the header must follow the near jump at image offset 3")
 ASSERT(StateStart == 0x103 + 686, "the state must follow the header")

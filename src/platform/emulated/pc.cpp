@@ -182,14 +182,7 @@ bool Pc::Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* 
   } else if (handle == 4) {
     done = Sink(on_printer, printer, bytes, count);
   } else {
-    auto file = files_.find(handle);
-    if (file == files_.end()) return false;
-    done = 0;
-    while (done < count) {
-      const ssize_t n = ::write(file->second, bytes + done, count - done);
-      if (n <= 0) break;
-      done += n;
-    }
+    done = files_.Write(handle, bytes, count);
     if (done == 0 && count > 0) return false;
   }
   if (done < 0) return false;
@@ -200,18 +193,26 @@ bool Pc::Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* 
 bool Pc::Create(const char* name, uint16_t* handle) {
   // Only a plain name in the current directory: a path is no DOS file name here.
   if (!*name || strpbrk(name, "/\\:")) return false;
-  const int fd = ::openat(directory_fd, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  *handle = next_handle_++;
-  files_[*handle] = fd;
+  return files_.Create(directory_fd, name, handle);
+}
+
+bool Pc::DeviceInfo(uint16_t handle, uint16_t* info) const {
+  constexpr uint16_t kConsole = 0x80D3;  // a device: console input and output
+  constexpr uint16_t kPrinter = 0x80A0;  // a device, not the console
+  constexpr uint16_t kFileOnC = 0x0002;  // a file on drive C
+  if (handle <= 2)
+    *info = handle == 1 && stdout_redirected ? kFileOnC : kConsole;
+  else if (handle == 4)
+    *info = kPrinter;
+  else if (files_.IsOpen(handle))
+    *info = kFileOnC;
+  else
+    return false;
   return true;
 }
 
 void Pc::Close(uint16_t handle) {
-  auto file = files_.find(handle);
-  if (file == files_.end()) return;
-  ::close(file->second);
-  files_.erase(file);
+  files_.Close(handle);
 }
 
 }  // namespace emu

@@ -9,9 +9,10 @@
 
 #include <deque>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "platform/emulated/files.h"
 
 namespace emu {
 
@@ -50,6 +51,9 @@ class Pc {
   std::function<long(const uint8_t*, uint32_t)> on_stdout;
   // Receives the printer stream; same contract. Unset, it collects in `printer`.
   std::function<long(const uint8_t*, uint32_t)> on_printer;
+  // Ends the print job the printer stream has carried since the last end;
+  // returns whether it printed. Unset, every job prints.
+  std::function<bool()> on_print_job_end;
   std::function<void()> on_beep;
   // Called once, at the program's first drawing through the BIOS or video
   // memory (a cursor move, a clear, a cell, the border, the mode register):
@@ -65,12 +69,15 @@ class Pc {
   uint16_t cursor_shape = 0x0607;
   uint8_t border = 0;
   int mode_control = -1;      // last byte written to port 3D8h, -1 if none
+  int blink = -1;             // last state set with INT 10h AX=1003h, -1 if none
   uint8_t command_tail[128];  // PSP offsets 80h-FFh
   std::string stdout_bytes;
   std::string printer;
   int beeps = 0;
   long retrace_waits = 0;  // completed waits: reads that saw bit 3 set
   long key_reads = 0;
+  // Why files could not be written; for the user once the screen is gone.
+  const std::vector<std::string>& file_errors() const { return files_.errors(); }
 
   // ---- Services (the platform layer and CPU emulators call these) ----------
   uint8_t* VideoSegment(uint16_t segment);  // nullptr for any other segment
@@ -86,8 +93,11 @@ class Pc {
   // returns false and the program is to end with kBreakExitCode (run.h).
   bool GetKeyOrBreak(uint8_t* key);
   bool Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written);
+  bool EndPrintJob() { return !on_print_job_end || on_print_job_end(); }
   bool Create(const char* name, uint16_t* handle);
   void Close(uint16_t handle);
+  // DOS AX=4400h: false for a handle that is not open.
+  bool DeviceInfo(uint16_t handle, uint16_t* info) const;
   void ClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);
   void PutCharAttr(uint8_t ch, uint8_t attr);
   void PutCellChar(uint8_t ch);
@@ -109,8 +119,7 @@ class Pc {
   bool keys_ended_ = false;
   bool screen_used_ = false;
   uint8_t retrace_ = 0;
-  std::map<uint16_t, int> files_;  // DOS handle -> POSIX descriptor
-  uint16_t next_handle_ = 5;
+  Files files_;
 };
 
 }  // namespace emu

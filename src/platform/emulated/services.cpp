@@ -66,8 +66,17 @@ bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* writ
   return running->Write(handle, static_cast<const uint8_t*>(bytes), count, written);
 }
 
+bool DosEndPrintJob() {
+  return running->EndPrintJob();
+}
+
 void DosExit(uint8_t code) {
   End(code, false);
+}
+
+uint16_t DosDeviceInfo(uint16_t handle) {
+  uint16_t info;
+  return running->DeviceInfo(handle, &info) ? info : 0;
 }
 
 const uint8_t* CommandTail() {
@@ -113,6 +122,13 @@ uint16_t BiosEgaInfo() {
   return running->ega_info;
 }
 
+void BiosBlink(bool blink) {
+  // A BIOS older than the EGA's has no such function and ignores it.
+  if (running->ega_info == 0x0010) return;
+  running->UseScreen();
+  running->blink = blink;
+}
+
 uint16_t BiosEquipment() {
   return running->equipment;
 }
@@ -130,6 +146,18 @@ void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value) {
 uint8_t VideoMemoryRead(uint16_t segment, uint16_t offset) {
   const uint8_t* memory = running->VideoSegment(segment);
   return memory ? memory[offset % emu::kVideoBytes] : 0xFF;
+}
+
+void VideoMemoryWriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,
+                          uint8_t attr) {
+  for (uint16_t i = 0; i < count; ++i) {
+    VideoMemoryWrite(segment, offset++, text[i]);
+    VideoMemoryWrite(segment, offset++, attr);
+  }
+}
+
+void VideoMemoryFillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value) {
+  for (uint16_t i = 0; i < count; ++i, offset += 2) VideoMemoryWrite(segment, offset, value);
 }
 
 uint8_t RetraceStatus() {

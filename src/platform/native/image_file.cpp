@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <vector>
 
@@ -18,47 +19,85 @@ namespace {
 // The block's bytes stay here while the viewer reads records in place.
 std::vector<uint8_t> loaded;
 
-// Reads the end of the file that the trailer claims as the block, and the
-// trailer itself: the viewer in front of it is never read.
-bool ReadTail(int fd, std::vector<uint8_t>* bytes) {
+// What reading the image found: the block and its trailer, no trailer, a
+// trailer claiming more than any document or than the file holds, or a
+// failed read (errno says why).
+enum class Read { kDone, kNoTrailer, kTooLarge, kFailed };
+
+// Reads `count` bytes at `offset`, as many reads as it takes; a file that
+// ends first fails with ENODATA.
+bool ReadAt(int fd, uint8_t* bytes, size_t count, off_t offset) {
+  while (count > 0) {
+    const ssize_t n = pread(fd, bytes, count, offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = ENODATA;
+      return false;
+    }
+    bytes += n;
+    count -= static_cast<size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+// Reads the trailer and then the block it claims: the viewer in front of it
+// is never read, and a claim larger than any document is refused before a
+// byte of it is read.
+Read ReadBlock(int fd, std::vector<uint8_t>* bytes) {
   struct stat status;
-  if (fstat(fd, &status) != 0) return false;
+  if (fstat(fd, &status) != 0) return Read::kFailed;
   const off_t size = status.st_size;
   uint8_t trailer[kTrailerBytes];
-  off_t tail = size < static_cast<off_t>(kTrailerBytes) ? size : kTrailerBytes;
-  if (tail == static_cast<off_t>(kTrailerBytes) &&
-      pread(fd, trailer, kTrailerBytes, size - kTrailerBytes) == kTrailerBytes) {
-    const uint8_t* length = trailer + kTrailerMagicBytes;
-    const off_t claimed =
-        length[0] | (length[1] << 8) | (length[2] << 16) | (static_cast<off_t>(length[3]) << 24);
-    tail = claimed + kTrailerBytes < size ? claimed + kTrailerBytes : size;
-  }
+  uint32_t length;
+  if (size < static_cast<off_t>(kTrailerBytes)) return Read::kNoTrailer;
+  if (!ReadAt(fd, trailer, kTrailerBytes, size - kTrailerBytes)) return Read::kFailed;
+  if (!ReadTrailer(trailer, &length)) return Read::kNoTrailer;
+  const off_t tail = static_cast<off_t>(length) + kTrailerBytes;
+  if (length > kMostBlockBytes || tail > size) return Read::kTooLarge;
   bytes->resize(static_cast<size_t>(tail));
-  return pread(fd, bytes->data(), bytes->size(), size - tail) == tail;
+  return ReadAt(fd, bytes->data(), bytes->size(), size - tail) ? Read::kDone : Read::kFailed;
 }
 
 }  // namespace
 
 bool LoadImage(const std::string& path, std::string* error) {
+  const std::string missing = path + " carries no document; make a viewer with vadazud-gen";
+  const std::string damaged = "the document in " + path + " is damaged";
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   std::vector<uint8_t> bytes;
-  const bool read = fd >= 0 && ReadTail(fd, &bytes);
+  const Read read = fd >= 0 ? ReadBlock(fd, &bytes) : Read::kFailed;
   const int read_errno = errno;
   if (fd >= 0) close(fd);
-  if (!read) {
-    *error = "cannot read " + path + ": " + strerror(read_errno);
-    return false;
+  switch (read) {
+    case Read::kFailed:
+      *error = "cannot read " + path + ": " +
+               (read_errno == ENODATA ? "the file ended early" : strerror(read_errno));
+      return false;
+    case Read::kNoTrailer:
+      *error = missing;
+      return false;
+    case Read::kTooLarge:
+      *error = damaged;
+      return false;
+    case Read::kDone:
+      break;
   }
   ImageBlock block;
   switch (FindImageBlock(bytes.data(), static_cast<uint32_t>(bytes.size()), &block)) {
     case BlockCheck::kMissing:
-      *error = path + " carries no document; make a viewer with vadazud-gen";
+      *error = missing;
       return false;
     case BlockCheck::kDamaged:
-      *error = "the document in " + path + " is damaged";
+      *error = damaged;
       return false;
     case BlockCheck::kValid:
       break;
+  }
+  // A changed byte anywhere in the block.
+  if (crc32(0, block.Fields, kBlockFieldBytes + block.RecordBytes) != block.Crc) {
+    *error = damaged;
+    return false;
   }
   const uint8_t* fields = block.Fields;
   Header.LineCount = block.LineCount;

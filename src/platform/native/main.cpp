@@ -31,10 +31,13 @@ long WriteToFd(int fd, const uint8_t* bytes, uint32_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The document travels inside this very executable.
+  // The document travels inside this very executable. A viewer whose file
+  // has no name on disk (run from memory, as vadazud-gen --preview does)
+  // still opens itself through /proc/self/exe.
   char self[4096];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  const std::string path = length > 0 ? std::string(self, static_cast<size_t>(length)) : argv[0];
+  std::string path = length > 0 ? std::string(self, static_cast<size_t>(length)) : argv[0];
+  if (access(path.c_str(), F_OK) != 0) path = "/proc/self/exe";
   std::string error;
   if (!native::LoadImage(path, &error)) {
     fprintf(stderr, "vadazud: %s\n", error.c_str());
@@ -52,20 +55,32 @@ int main(int argc, char** argv) {
   pc.on_stdout = [](const uint8_t* bytes, uint32_t count) {
     return WriteToFd(STDOUT_FILENO, bytes, count);
   };
+  // A signal that ends the program while a print job waits has ended the
+  // job; the program ends by it below, once the terminal is back.
   pc.on_printer = [&printer](const uint8_t* bytes, uint32_t count) {
-    return printer.Write(bytes, count);
+    const long written = printer.Write(bytes, count);
+    if (printer.ending_signal()) emu::Stop();
+    return written;
   };
+  pc.on_print_job_end = [&printer] {
+    const bool printed = printer.EndJob();
+    if (printer.ending_signal()) emu::Stop();
+    return printed;
+  };
+  printer.WatchKeys(terminal::PendingKeysFd, [&pc] { return terminal::TakeCancelKey(pc); });
   pc.on_screen_use = terminal::UseScreen;
   pc.on_teletype = terminal::ShowConsole;
   pc.on_beep = terminal::Beep;
-  pc.on_key_wait = [&pc, &printer] {
-    printer.EndJob();  // a print is over once the program waits for a key
-    return terminal::WaitForKeys(pc);
-  };
+  pc.on_key_wait = [&pc] { return terminal::WaitForKeys(pc); };
 
   const emu::Outcome outcome = emu::Run(pc, ViewerMain);
-  printer.EndJob();
+  printer.KillJob("ended with the viewer");
   terminal::Close();
   fputs(printer.messages().c_str(), stderr);
+  for (const std::string& error : pc.file_errors()) fprintf(stderr, "vadazud: %s\n", error.c_str());
+  if (const int sig = printer.ending_signal()) {
+    signal(sig, SIG_DFL);
+    raise(sig);
+  }
   return outcome.exit_code;
 }

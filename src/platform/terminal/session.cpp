@@ -272,6 +272,20 @@ bool TerminalGone() {
   return poll(&terminal, 1, 0) < 0 || (terminal.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
+// The keys the session acts on itself, a resize and Ctrl-Z; true when `key`
+// was one of them.
+bool TakeSessionKey(const emu::Pc& pc, int result, wint_t key) {
+  if (result == KEY_CODE_YES && key == KEY_RESIZE) {
+    if (session.mode == Mode::kFullScreen) ShowScreen(pc);
+    return true;
+  }
+  if (result == OK && key == kCtrlZ && CanSuspend()) {
+    Suspend(pc);
+    return true;
+  }
+  return false;
+}
+
 bool ReadTerminalKeys(emu::Pc& pc) {
   if (session.mode != Mode::kFullScreen && !session.key_screen) StartKeyScreen();
   WINDOW* const window = session.mode == Mode::kFullScreen ? stdscr : session.key_pad;
@@ -287,14 +301,7 @@ bool ReadTerminalKeys(emu::Pc& pc) {
       HandleInterruption(pc);
       continue;
     }
-    if (result == KEY_CODE_YES && key == KEY_RESIZE) {
-      if (session.mode == Mode::kFullScreen) ShowScreen(pc);
-      continue;
-    }
-    if (result == OK && key == kCtrlZ && CanSuspend()) {
-      Suspend(pc);
-      continue;
-    }
+    if (TakeSessionKey(pc, result, key)) continue;
     const std::string bytes = DosKeyBytes(result, key);
     if (bytes.empty()) continue;
     pc.PushKeys(bytes);
@@ -375,6 +382,32 @@ bool WaitForKeys(emu::Pc& pc) {
   else
     FlushConsole();
   return session.keys_from_terminal ? ReadTerminalKeys(pc) : ReadKeyBytes(pc);
+}
+
+int PendingKeysFd() {
+  return session.keys_from_terminal && session.mode != Mode::kHeadless ? session.fd : -1;
+}
+
+bool TakeCancelKey(emu::Pc& pc) {
+  HandleInterruption(pc);
+  WINDOW* const window = session.mode == Mode::kFullScreen ? stdscr : session.key_pad;
+  if (!session.keys_from_terminal || !window) return false;
+  nodelay(window, TRUE);
+  bool cancel = false;
+  for (;;) {
+    wint_t key;
+    const int result = wget_wch(window, &key);
+    if (result == ERR) break;
+    if (TakeSessionKey(pc, result, key)) continue;
+    const std::string bytes = DosKeyBytes(result, key);
+    if (bytes == "\x1b" || bytes == "\x03") {
+      cancel = true;
+      break;
+    }
+    pc.PushKeys(bytes);
+  }
+  nodelay(window, FALSE);
+  return cancel;
 }
 
 void Close() {

@@ -30,6 +30,15 @@ void Beep();
 // the end of the keys.
 bool WaitForKeys(emu::Pc& pc);
 
+// While the program waits for something other than keys (a print job): the
+// descriptor on which the terminal's keys arrive, or -1 when the keys do not
+// come from the terminal.
+int PendingKeysFd();
+// Takes the keys that have arrived, without waiting, acting on resizes,
+// Ctrl-Z and stop signals as the key wait does. Returns true when one is ESC
+// or Ctrl-C, which cancel the wait; the others go to `pc`, typed ahead.
+bool TakeCancelKey(emu::Pc& pc);
+
 // Puts the terminal back as it was; after full screen, writes the console
 // text of the program's last moments (such as "DOS Write Error.") to it.
 void Close();

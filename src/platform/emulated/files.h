@@ -1,0 +1,55 @@
+// The DOS files of the emulated PC: files in one host directory, by handle.
+// A file that replaces a regular file, or makes a new one, is written to a
+// temporary file beside it and put in its place when it is closed, only if
+// every write succeeded; until then, and for ever after a failed write, the
+// file of that name stays as it was. A symbolic link is followed; a character
+// device or a FIFO is written straight through.
+#ifndef VADAZUD_PLATFORM_EMULATED_FILES_H
+#define VADAZUD_PLATFORM_EMULATED_FILES_H
+
+#include <stdint.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace emu {
+
+class Files {
+ public:
+  Files() = default;
+  // Files never closed are dropped: their temporary copies go.
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  // Creates or truncates `name` in `directory_fd`; false on failure.
+  bool Create(int directory_fd, const char* name, uint16_t* handle);
+  // The count written, less when the file cannot take more, -1 when the
+  // handle is no open file.
+  long Write(uint16_t handle, const uint8_t* bytes, uint16_t count);
+  void Close(uint16_t handle);
+  bool IsOpen(uint16_t handle) const { return open_.count(handle) > 0; }
+  // Why files could not be written, a line each ("cannot write NAME: ...").
+  const std::vector<std::string>& errors() const { return errors_; }
+
+ private:
+  struct File {
+    std::string name;       // as the program gave it
+    int fd = -1;            // the temporary copy, or the device
+    int directory_fd = -1;  // the folder of the file the name stands for
+    std::string target;     // that file's name in it
+    std::string temporary;  // the copy's name in it; empty: written straight through
+    bool failed = false;    // a write failed: the copy is gone
+  };
+  void Fail(File& file, const char* doing, const char* reason);
+  static void Drop(File& file);
+
+  std::map<uint16_t, File> open_;
+  uint16_t next_handle_ = 5;
+  std::vector<std::string> errors_;
+};
+
+}  // namespace emu
+
+#endif

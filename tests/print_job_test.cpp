@@ -1,0 +1,133 @@
+// The built viewer printing to real sinks that fail or hang: every failure
+// is "DOS Write Error." with the reason on standard error, whatever the
+// timing, and nothing the job started is left running.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+#include "support/virtual_terminal.h"
+
+namespace {
+
+const std::string kPrintThenQuit = std::string("\0#", 2) + "y\x1b";  // Alt+H, y, ESC
+const std::string kWriteError = "DOS Write Error.\r\n";
+
+class PrintJob : public testing::Test {
+ protected:
+  void SetUp() override {
+    process::AdoptOrphans();
+    char pattern[] = "/tmp/vadazud-print-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    EXPECT_TRUE(process::NoneLeft()) << "the print job left a process running";
+    const std::string remove = "rm -rf " + dir_;
+    EXPECT_EQ(system(remove.c_str()), 0);
+  }
+  std::string dir_;
+};
+
+struct FailingPrinter {
+  const char* name;
+  std::string setting;  // "DIR" stands for the test's folder
+  std::string reason;
+};
+
+// Each fault, run 20 times at once, fails every time: the outcome of a job
+// does not depend on which of the viewer and the command gets ahead.
+TEST_F(PrintJob, EveryFaultIsAWriteErrorEveryTime) {
+  const std::vector<FailingPrinter> printers = {
+      {"ExitStatus", "|exit 1", "\"exit 1\" failed (exit status 1)"},
+      {"False", "|false", "\"false\" failed (exit status 1)"},
+      {"FailsLater", "|sleep 0.3; exit 1", "failed (exit status 1)"},
+      {"KillsItself", "|kill -9 $$", "failed (killed by signal 9, Killed)"},
+      {"ReadsNothing", "|sleep 0.2", "\"sleep 0.2\" ended before it took the whole stream"},
+      {"Directory", "DIR", "cannot open \"DIR\": Is a directory"},
+      {"FullDevice", "/dev/full", "No space left on device"},
+      {"EmptyCommand", "|", "VADAZUD_PRINTER names an empty command"},
+  };
+  constexpr int kRuns = 20;
+  for (const FailingPrinter& printer : printers) {
+    SCOPED_TRACE(printer.name);
+    std::string setting = printer.setting, reason = printer.reason;
+    for (std::string* text : {&setting, &reason})
+      if (const size_t at = text->find("DIR"); at != std::string::npos) text->replace(at, 3, dir_);
+    std::vector<std::future<process::Finished>> runs;
+    for (int i = 0; i < kRuns; ++i)
+      runs.push_back(std::async(std::launch::async, [&] {
+        return process::Run(
+            {"/usr/bin/env", "VADAZUD_PRINTER=" + setting, process::Built("vadazud"), "/s"},
+            kPrintThenQuit);
+      }));
+    int failed = 0;
+    for (auto& run : runs) {
+      const process::Finished finished = run.get();
+      const bool write_error =
+          finished.out.size() >= kWriteError.size() &&
+          finished.out.substr(finished.out.size() - kWriteError.size()) == kWriteError;
+      failed +=
+          write_error && finished.status == 1 && finished.err.find(reason) != std::string::npos;
+      if (!write_error || finished.status != 1)
+        ADD_FAILURE() << "status " << finished.status << ", standard error: " << finished.err;
+    }
+    EXPECT_EQ(failed, kRuns);
+  }
+}
+
+// A job that never ends waits with the terminal alive: ESC or Ctrl-C cancels
+// it as a failed write, and a signal that ends the viewer ends the job too.
+// Either way the job's own output and the reason show once the terminal is
+// back.
+TEST_F(PrintJob, AHangingJobEndsByKeyOrWithTheViewer) {
+  struct Ending {
+    const char* name;
+    std::string key;  // typed while the job hangs; empty: the signal instead
+    int sig;
+    int status;
+    std::string reason;
+  };
+  const std::vector<Ending> endings = {
+      {"Esc", "\x1b", 0, 1, "cancelled"},
+      {"CtrlC", "\x03", 0, 1, "cancelled"},
+      {"Terminate", "", SIGTERM, 128 + SIGTERM, "ended with the viewer (Terminated)"},
+      {"HangUp", "", SIGHUP, 128 + SIGHUP, "ended with the viewer (Hangup)"},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    const std::string started = dir_ + "/started-" + ending.name;
+    vt::VirtualTerminal terminal(25, 80);
+    terminal.Start({process::Built("vadazud")}, {"VADAZUD_PRINTER=|echo queued; touch " + started +
+                                                 "; sleep 1000 & sleep 1000"});
+    ASSERT_TRUE(terminal.WaitForText("PgDn"));
+    terminal.Type("\033h");
+    ASSERT_TRUE(terminal.WaitForText("Printer ready? <y/n>: "));
+    terminal.Type("y");
+    ASSERT_TRUE(terminal.WaitUntil([&] { return access(started.c_str(), F_OK) == 0; }, 10000));
+    if (ending.key.empty())
+      terminal.Signal(ending.sig);
+    else
+      terminal.Type(ending.key);
+    EXPECT_EQ(terminal.WaitForExit(10000), ending.status);
+    EXPECT_FALSE(terminal.alternate_screen());
+    EXPECT_TRUE(vt::SameModes(terminal.modes(), terminal.modes_at_start()));
+    // The rows run on into each other, as a line too long for a row does.
+    std::string text = terminal.Text();
+    std::erase(text, '\n');
+    EXPECT_EQ(text.find("DOS Write Error.") != std::string::npos, ending.key.size() > 0) << text;
+    EXPECT_NE(text.find("queued"), std::string::npos) << text;
+    EXPECT_NE(text.find("vadazud: printer: \"echo queued; touch " + started), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(ending.reason), std::string::npos) << text;
+    EXPECT_TRUE(process::NoneLeft()) << "the job is still running";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+#include "options.h"
+
+#include <getopt.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <vector>
+
+#include "image/image.h"
+#include "report.h"
+
+namespace gen {
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: vadazud-gen [OPTION]... INPUT OUTPUT\n"
+    "       vadazud-gen --preview [OPTION]... INPUT\n";
+
+constexpr char kAbout[] =
+    "Makes OUTPUT, a viewer of the text file INPUT (UTF-8, one line a record).\n";
+
+/*** Checking values ***/
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// An attribute is exactly two hex digits, background then foreground.
+std::string SetAttribute(const char* option, const char* text, uint8_t* attribute) {
+  if (strlen(text) != 2 || HexDigit(text[0]) < 0 || HexDigit(text[1]) < 0)
+    return std::string(option) + " takes two hex digits, not \"" + text + "\"";
+  *attribute = static_cast<uint8_t>(HexDigit(text[0]) << 4 | HexDigit(text[1]));
+  return "";
+}
+
+// The viewer creates the clone file in the current folder, on DOS too: the
+// name holds no folder, no drive, and nothing DOS refuses in a file name.
+std::string SetCloneName(const std::string& name, Document* document) {
+  constexpr char kForbidden[] = " \"*+,/:;<=>?[\\]|";
+  if (name.empty()) return "the clone name is empty";
+  if (name.size() > kCloneNameBytes - 1u)
+    return "the clone name \"" + name + "\" is longer than " + std::to_string(kCloneNameBytes - 1) +
+           " bytes";
+  for (const char c : name) {
+    if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) {
+      char code[8];
+      snprintf(code, sizeof code, "%02Xh", static_cast<uint8_t>(c));
+      return std::string("the clone name holds the control character ") + code;
+    }
+    if (strchr(kForbidden, c))
+      return "the clone name \"" + name + "\" holds '" + c + "', which DOS refuses in a file name";
+  }
+  if (name == "." || name == "..")
+    return "the clone name \"" + name + "\" is not a plain file name (no folder, no drive)";
+  document->CloneName = name;
+  return "";
+}
+
+/*** The options ***/
+
+enum class Ending { kNone, kHelp, kVersion };
+
+struct Parsed {
+  Options* options;
+  Ending ending = Ending::kNone;
+};
+
+struct OptionRow {
+  const char* name;
+  char letter;        // a short form as well, or 0
+  const char* value;  // what the value is called in the help; nullptr: the option takes none
+  const char* help;
+  // Applies the option; returns a refusal, or "".
+  std::string (*apply)(const char* value, Parsed* parsed);
+};
+
+const OptionRow kOptionRows[] = {
+    {"raw", 0, nullptr, "INPUT is code page 437 already: every byte as it stands",
+     [](const char*, Parsed* p) {
+       p->options->text.form = InputForm::kRaw;
+       return std::string();
+     }},
+    {"strict", 0, nullptr, "refuse a character code page 437 lacks instead of substituting it",
+     [](const char*, Parsed* p) {
+       p->options->text.strict = true;
+       return std::string();
+     }},
+    {"replace", 0, "C", "put C in place of a character with no plain stand-in (an emoji)",
+     [](const char* value, Parsed* p) {
+       p->options->text.replacement = value;
+       return std::string(*value ? "" : "--replace takes one character, not \"\"");
+     }},
+    {"wrap", 0, nullptr, "fold lines wider than 80 columns at a blank, indentation kept",
+     [](const char*, Parsed* p) {
+       p->options->text.wrap = true;
+       return std::string();
+     }},
+    {"dos", 0, nullptr, "OUTPUT is an MS-DOS program (an .EXE for a 386 or later)",
+     [](const char*, Parsed* p) {
+       p->options->dos = true;
+       return std::string();
+     }},
+    {"html", 0, nullptr, "OUTPUT is a web page (one .html file that needs nothing else)",
+     [](const char*, Parsed* p) {
+       p->options->html = true;
+       return std::string();
+     }},
+    {"preview", 0, nullptr, "show the document in the viewer now; no OUTPUT is written",
+     [](const char*, Parsed* p) {
+       p->options->preview = true;
+       return std::string();
+     }},
+    {"text-attr", 0, "HH", "text colours on a colour screen, two hex digits (1F)",
+     [](const char* value, Parsed* p) {
+       return SetAttribute("--text-attr", value, &p->options->document.ColourTextAttr);
+     }},
+    {"highlight-attr", 0, "HH", "colours of a found match, before brightening (F1)",
+     [](const char* value, Parsed* p) {
+       return SetAttribute("--highlight-attr", value, &p->options->document.HighlightAttr);
+     }},
+    {"clone-name", 0, "NAME", "file the viewer's clone command writes (guide.doc)",
+     [](const char* value, Parsed* p) { return SetCloneName(value, &p->options->document); }},
+    {"version", 0, nullptr, "print the version",
+     [](const char*, Parsed* p) {
+       p->ending = Ending::kVersion;
+       return std::string();
+     }},
+    {"help", 'h', nullptr, "print this list",
+     [](const char*, Parsed* p) {
+       p->ending = Ending::kHelp;
+       return std::string();
+     }},
+};
+
+std::string Help() {
+  std::string help = std::string(kUsage) + kAbout;
+  for (const OptionRow& row : kOptionRows) {
+    std::string names = row.letter ? std::string("-") + row.letter + ", --" : "--";
+    names += row.name;
+    if (row.value) names += std::string(" ") + row.value;
+    names.resize(std::max<size_t>(names.size() + 2, 21), ' ');
+    help += "  " + names + row.help + "\n";
+  }
+  return help;
+}
+
+int RefuseUsage(const std::string& message) {
+  fprintf(stderr, "vadazud-gen: %s\n%s", message.c_str(), kUsage);
+  return 2;
+}
+
+// Options that cannot go together, and the operands each use takes.
+std::optional<int> CheckCombination(const Options& options, int operands) {
+  const TextOptions& text = options.text;
+  if (text.form == InputForm::kRaw && (text.strict || !text.replacement.empty()))
+    return RefuseUsage("--raw takes the bytes as they stand: --strict and --replace do not apply");
+  if (text.strict && !text.replacement.empty())
+    return RefuseUsage("--strict refuses what --replace would replace: give one of them");
+  if (options.dos && options.html) return RefuseUsage("give --dos or --html, not both");
+  if (options.preview && options.dos)
+    return RefuseUsage("--preview shows the Linux viewer: make the DOS program without it");
+  if (options.preview && options.html)
+    return RefuseUsage("--preview shows the Linux viewer: make the web page without it");
+  if (options.preview && operands != 1)
+    return RefuseUsage("--preview takes one INPUT and no OUTPUT");
+  if (!options.preview && operands != 2) return RefuseUsage("give one INPUT and one OUTPUT");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
+  std::vector<option> long_options;
+  std::string letters = ":";  // ':' first: a missing value is told apart
+  for (const OptionRow& row : kOptionRows) {
+    const int index = static_cast<int>(&row - kOptionRows);
+    long_options.push_back(
+        {row.name, row.value ? required_argument : no_argument, nullptr, 0x100 + index});
+    if (row.letter) letters += row.letter;
+  }
+  long_options.push_back({nullptr, 0, nullptr, 0});
+
+  Parsed parsed{options};
+  opterr = 0;  // the messages below name the program without its path
+  int choice;
+  while ((choice = getopt_long(argc, argv, letters.c_str(), long_options.data(), nullptr)) != -1) {
+    const OptionRow* row = nullptr;
+    for (const OptionRow& candidate : kOptionRows)
+      if (choice == 0x100 + (&candidate - kOptionRows) ||
+          (candidate.letter && choice == candidate.letter))
+        row = &candidate;
+    if (choice == ':')
+      return RefuseUsage(std::string("option ") + argv[optind - 1] + " needs a value");
+    if (!row) return RefuseUsage(std::string("unknown option ") + argv[optind - 1]);
+    const std::string refusal = row->apply(optarg, &parsed);
+    if (!refusal.empty()) return Refuse(refusal);
+  }
+  switch (parsed.ending) {
+    case Ending::kHelp:
+      fputs(Help().c_str(), stdout);
+      return 0;
+    case Ending::kVersion:
+      printf("vadazud-gen %s\n", VADAZUD_VERSION);
+      return 0;
+    case Ending::kNone:
+      break;
+  }
+  const int operands = argc - optind;
+  if (const std::optional<int> status = CheckCombination(*options, operands)) return status;
+  options->input = argv[optind];
+  if (!options->preview) options->output = argv[optind + 1];
+  return std::nullopt;
+}
+
+}  // namespace gen

@@ -1,0 +1,27 @@
+#include "preview.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "output_file.h"
+
+namespace gen {
+
+bool RunPreview(std::string_view image, const std::string& name, std::string* error) {
+  // The file lives in memory only and goes with the viewer; close-on-exec
+  // leaves the viewer no descriptor of it.
+  const int fd = memfd_create(name.c_str(), MFD_CLOEXEC);
+  if (fd >= 0 && WriteAll(fd, image)) {
+    fflush(nullptr);  // what was said so far stays before the viewer's screen
+    char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
+    fexecve(fd, argv, environ);
+  }
+  *error = std::string("cannot start the preview: ") + strerror(errno);
+  if (fd >= 0) close(fd);
+  return false;
+}
+
+}  // namespace gen
