@@ -8,6 +8,7 @@
 
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 #include "gen/native_image.h"
 #include "support/process.h"
@@ -70,8 +71,19 @@ std::string DirectoryOf(int fd) {
   return std::string(path, static_cast<size_t>(length));
 }
 
-// Runs the scenario under Node and leaves what it reports on `pc`.
-emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc) {
+std::vector<size_t> ReadNumbers(const std::string& list) {
+  std::vector<size_t> numbers;
+  for (size_t at = 0; at < list.size();) {
+    size_t length;
+    numbers.push_back(std::stoul(list.substr(at), &length));
+    at += length + 1;  // and the comma
+  }
+  return numbers;
+}
+
+// Runs the scenario under Node and leaves what it reports on `pc`, the print
+// jobs' ends in `print_job_ends`.
+emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc, std::vector<size_t>* print_job_ends) {
   const std::string input =
       Field("adapter", AdapterName(run.adapter)) +
       Field("tail",
@@ -79,6 +91,7 @@ emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc) {
       Field("keys", run.keys) + Field("block", Block(run.document)) +
       Field("redirected", run.stdout_redirected ? "1" : "0") +
       Field("printer_capacity", std::to_string(run.printer_capacity)) +
+      Field("print_job_fails", run.print_job_fails ? "1" : "0") +
       Field("stop", run.stop_when_keys_run_out ? "1" : "0");
   const process::Finished node =
       process::Run({VADAZUD_NODE, VADAZUD_SOURCE_DIR "/tests/web/replay.js",
@@ -97,23 +110,55 @@ emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc) {
   pc.mode_control = static_cast<int>(number("mode_control"));
   pc.stdout_bytes = out.at("stdout");
   pc.printer = out.at("printer");
+  *print_job_ends = ReadNumbers(out.at("print_job_ends"));
   pc.beeps = static_cast<int>(number("beeps"));
   pc.retrace_waits = number("retrace_waits");
   return {static_cast<int>(number("exit_code")), number("by_break") != 0, number("stopped") != 0};
 }
 
+// Print jobs end in the page as on the native build; the DOS build ends none,
+// so these runs are the web build's alone.
+std::vector<Scenario> PrintJobs() {
+  const auto job = [](const std::string& name, std::vector<std::string> args,
+                      const std::string& keys, bool fails) {
+    Scenario run;
+    run.name = "PrintJob." + name;
+    run.document = scenario::NumberedLines(3);
+    run.args = std::move(args);
+    run.keys = keys;
+    run.print_job_fails = fails;
+    run.stdout_redirected = true;
+    run.stop_when_keys_run_out = true;
+    return run;
+  };
+  const std::string print = scenario::key::kAltH + "y";
+  return {job("PrintTwice", {}, print + print, false), job("PrintFails", {}, print + print, true),
+          job("HardCopyFails", {"/h"}, "y", true)};
+}
+
+Result RunWeb(const Scenario& run) {
+  std::vector<size_t> print_job_ends;
+  Result web =
+      scenario::RunOnPc(run, [&](emu::Pc& pc) { return RunOnWeb(run, pc, &print_job_ends); });
+  web.print_job_ends = print_job_ends;
+  return web;
+}
+
 class WebDifferentialTest : public testing::TestWithParam<Scenario> {};
 
 TEST_P(WebDifferentialTest, LeavesTheMachineAsTheNativeBuildDoes) {
-  const Result web =
-      scenario::RunOnPc(GetParam(), [&](emu::Pc& pc) { return RunOnWeb(GetParam(), pc); });
-  scenario::ExpectSameMachine(scenario::RunNative(GetParam()), web);
+  const Result web = RunWeb(GetParam());
+  const Result native = scenario::RunNative(GetParam());
+  scenario::ExpectSameMachine(native, web);
+  EXPECT_EQ(native.print_job_ends, web.print_job_ends);
 }
 
+const auto kReplayName = [](const testing::TestParamInfo<Scenario>& info) {
+  return scenario::ReplayName(info.param, info.index);
+};
 INSTANTIATE_TEST_SUITE_P(Replayable, WebDifferentialTest,
-                         testing::ValuesIn(scenario::ReplayableScenarios()),
-                         [](const testing::TestParamInfo<Scenario>& info) {
-                           return scenario::ReplayName(info.param, info.index);
-                         });
+                         testing::ValuesIn(scenario::ReplayableScenarios()), kReplayName);
+INSTANTIATE_TEST_SUITE_P(PrintJobs, WebDifferentialTest, testing::ValuesIn(PrintJobs()),
+                         kReplayName);
 
 }  // namespace

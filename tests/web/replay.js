@@ -5,8 +5,10 @@
 //
 // Both streams are fields of the form "NAME LENGTH\n", LENGTH bytes, "\n".
 // The scenario: adapter, tail (the 128-byte command tail), keys, block (the
-// image block), redirected and stop ("0" or "1"), printer_capacity (bytes
-// the printer takes before it fails, -1 for no limit). Files are made in
+// image block), redirected, stop and print_job_fails ("0" or "1"),
+// printer_capacity (bytes the printer takes before it fails, -1 for no
+// limit). The result's print_job_ends lists the printer stream's length at
+// each end of a print job, separated by commas. Files are made in
 // DIRECTORY. The keys come one at a time, each after the viewer has started
 // to wait for it, so that every key read suspends the module.
 'use strict';
@@ -85,6 +87,11 @@ async function Main() {
       return taken;
     };
   }
+  const printJobEnds = [];
+  pc.onPrintJobEnd = () => {
+    printJobEnds.push(pc.printer.length);
+    return text('print_job_fails') !== '1';
+  };
   const keys = scenario.keys;
   let next = 0;
   pc.onKeyWait = () => {
@@ -113,6 +120,7 @@ async function Main() {
     mode_control: pc.modeControl,
     stdout: Uint8Array.from(pc.stdoutBytes),
     printer: Uint8Array.from(pc.printer),
+    print_job_ends: printJobEnds.join(','),
     exit_code: outcome.exitCode ?? -1,
     by_break: outcome.byBreak ? 1 : 0,
     stopped: outcome.stopped ? 1 : 0,

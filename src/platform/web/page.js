@@ -17,7 +17,7 @@ const page = {
   screen: null,
   pc: null,          // the PC of the run going on; null once it has ended
   wake: null,        // ends the run's wait for keys
-  printJob: [],      // the printer stream since the viewer last waited for a key
+  printJob: [],      // the printer stream since the last print job ended
   audio: null,       // the beep's, made at the first beep
   shownOnce: false,  // whether the first screen has been shown
 };
@@ -33,6 +33,7 @@ async function Start() {
     page.printJob.push(...bytes);
     return bytes.length;
   };
+  pc.onPrintJobEnd = EndPrintJob;
   pc.onBeep = Beep;
   pc.disk = {create: DownloadFile};
   page.pc = pc;
@@ -42,7 +43,7 @@ async function Start() {
   } catch (fault) {
     outcome = {fault};
   }
-  EndPrintJob();
+  page.printJob = [];  // a print cut short by a fault
   page.screen.show(pc);
   page.screen.cursor.hidden = true;
   page.pc = null;
@@ -50,15 +51,14 @@ async function Start() {
   ShowEnd(outcome);
 }
 
-// The viewer waits for a key: the screen shows what it drew, a print it made
-// is over, and the run goes on when keys come.
+// The viewer waits for a key: the screen shows what it drew, and the run goes
+// on when keys come.
 function WaitForKeys(pc) {
   page.screen.show(pc);
   if (!page.shownOnce) {
     page.shownOnce = true;
     requestAnimationFrame(() => performance.mark('vadazud-first-screen'));
   }
-  EndPrintJob();
   return new Promise((resolve) => {
     page.wake = resolve;
   });
@@ -110,10 +110,12 @@ function Text(bytes) {
   return text;
 }
 
-// A print is over: the print view holds its stream, a sheet for each form
-// feed, and the browser's print dialog opens on it.
+// The viewer ends a print job: the print view holds its stream, a sheet for
+// each form feed, and the browser's print dialog opens on it. The job counts
+// as printed once the view is handed to the browser, since a browser never
+// tells a page whether anything reached paper. An empty job prints nothing.
 function EndPrintJob() {
-  if (page.printJob.length === 0) return;
+  if (page.printJob.length === 0) return true;
   const sheets = [[]];
   for (const byte of page.printJob) {
     if (byte === 0x0c)
@@ -133,6 +135,7 @@ function EndPrintJob() {
   );
   // After the screen has been painted.
   setTimeout(() => window.print(), 0);
+  return true;
 }
 
 // A file the viewer creates: its bytes are downloaded under its name when the

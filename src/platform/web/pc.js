@@ -54,6 +54,9 @@ class Pc {
     // bytes collect in `stdoutBytes` and `printer`.
     this.onStdout = null;
     this.onPrinter = null;
+    // Ends the print job the printer stream has carried since the last end;
+    // returns whether it printed. Unset, every job prints.
+    this.onPrintJobEnd = null;
     this.onBeep = null;
     // Where DosCreate makes files: create(nameBytes) returns a file with
     // write(bytes) (the count written, 0 or less on failure) and close(), or
@@ -236,6 +239,9 @@ class Pc {
     if (done < 0) return {ok: false, written: 0};
     return {ok: true, written: done};
   }
+
+  // The end of a print job on the standard printer: whether it printed.
+  endPrintJob() { return !this.onPrintJobEnd || this.onPrintJobEnd(); }
 
   sink(hook, store, bytes) {
     if (hook) return hook(bytes);

@@ -16,6 +16,7 @@ PC_IMPORT(DosCreate) bool DosCreate(const char* name, uint16_t* handle);
 PC_IMPORT(DosClose) void DosClose(uint16_t handle);
 PC_IMPORT(DosWrite)
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written);
+PC_IMPORT(DosEndPrintJob) bool DosEndPrintJob();
 PC_IMPORT(DosExit) void DosExit(uint8_t code);
 PC_IMPORT(CommandTail) const uint8_t* CommandTail();
 PC_IMPORT(BiosCursorShape) void BiosCursorShape(uint16_t shape);
@@ -58,6 +59,10 @@ void DosClose(uint16_t handle) {
 
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written) {
   return js::DosWrite(handle, bytes, count, written);
+}
+
+bool DosEndPrintJob() {
+  return js::DosEndPrintJob();
 }
 
 void DosExit(uint8_t code) {

@@ -35,6 +35,7 @@ function PcServices(pc, machine) {
       store16(written, result.written);
       return result.ok;
     },
+    DosEndPrintJob: () => pc.endPrintJob(),
     DosExit: (code) => end(code),
     CommandTail: () => machine.commandTail,
 
