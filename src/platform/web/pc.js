@@ -262,6 +262,16 @@ class Pc {
     return handle;
   }
 
+  // DOS AX=4400h: the device information word of an open handle, or null.
+  deviceInfo(handle) {
+    const kConsole = 0x80d3;  // a device: console input and output
+    const kPrinter = 0x80a0;  // a device, not the console
+    const kFileOnC = 0x0002;  // a file on drive C
+    if (handle <= 2) return handle === 1 && this.stdoutRedirected ? kFileOnC : kConsole;
+    if (handle === 4) return kPrinter;
+    return this.openFiles.has(handle) ? kFileOnC : null;
+  }
+
   close(handle) {
     const file = this.openFiles.get(handle);
     if (!file) return;

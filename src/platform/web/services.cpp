@@ -18,6 +18,7 @@ PC_IMPORT(DosWrite)
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written);
 PC_IMPORT(DosEndPrintJob) bool DosEndPrintJob();
 PC_IMPORT(DosExit) void DosExit(uint8_t code);
+PC_IMPORT(DosDeviceInfo) uint16_t DosDeviceInfo(uint16_t handle);
 PC_IMPORT(CommandTail) const uint8_t* CommandTail();
 PC_IMPORT(BiosCursorShape) void BiosCursorShape(uint16_t shape);
 PC_IMPORT(BiosSetCursor) void BiosSetCursor(uint8_t row, uint8_t column);
@@ -69,6 +70,10 @@ void DosExit(uint8_t code) {
   // The script ends the run by throwing; coming back here is a fault.
   js::DosExit(code);
   __builtin_trap();
+}
+
+uint16_t DosDeviceInfo(uint16_t handle) {
+  return js::DosDeviceInfo(handle);
 }
 
 const uint8_t* CommandTail() {

@@ -37,6 +37,7 @@ function PcServices(pc, machine) {
     },
     DosEndPrintJob: () => pc.endPrintJob(),
     DosExit: (code) => end(code),
+    DosDeviceInfo: (handle) => pc.deviceInfo(handle) ?? 0,
     CommandTail: () => machine.commandTail,
 
     // ---- PC BIOS (INT 10h, INT 11h, data area) ------------------------------
