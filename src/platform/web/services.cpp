@@ -33,6 +33,11 @@ PC_IMPORT(BiosEquipment) uint16_t BiosEquipment();
 PC_IMPORT(BiosVideoMode) uint8_t BiosVideoMode();
 PC_IMPORT(VideoMemoryWrite) void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value);
 PC_IMPORT(VideoMemoryRead) uint8_t VideoMemoryRead(uint16_t segment, uint16_t offset);
+PC_IMPORT(VideoMemoryWriteText)
+void VideoMemoryWriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,
+                          uint8_t attr);
+PC_IMPORT(VideoMemoryFillCells)
+void VideoMemoryFillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value);
 PC_IMPORT(RetraceStatus) uint8_t RetraceStatus();
 PC_IMPORT(ModeControl) void ModeControl(uint8_t value);
 }
@@ -126,6 +131,15 @@ void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value) {
 
 uint8_t VideoMemoryRead(uint16_t segment, uint16_t offset) {
   return js::VideoMemoryRead(segment, offset);
+}
+
+void VideoMemoryWriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,
+                          uint8_t attr) {
+  js::VideoMemoryWriteText(segment, offset, text, count, attr);
+}
+
+void VideoMemoryFillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value) {
+  js::VideoMemoryFillCells(segment, offset, count, value);
 }
 
 uint8_t RetraceStatus() {

@@ -13,6 +13,11 @@ function PcServices(pc, machine) {
   const end = (exitCode, byBreak = false) => {
     throw new ProgramEnd(exitCode, byBreak);
   };
+  // Offsets wrap inside the adapter's 32 KB window, as its address lines do.
+  const writeVideo = (segment, offset, value) => {
+    const memory = pc.videoSegment(segment);
+    if (memory) memory[offset % kVideoBytes] = value;
+  };
 
   return {
     // ---- DOS console, files and exit (INT 21h) ------------------------------
@@ -64,14 +69,20 @@ function PcServices(pc, machine) {
     BiosVideoMode: () => pc.videoMode,
 
     // ---- Video memory and adapter registers ---------------------------------
-    // Offsets wrap inside the adapter's 32 KB window, as its address lines do.
-    VideoMemoryWrite: (segment, offset, value) => {
-      const memory = pc.videoSegment(segment);
-      if (memory) memory[offset % kVideoBytes] = value;
-    },
+    VideoMemoryWrite: writeVideo,
     VideoMemoryRead: (segment, offset) => {
       const memory = pc.videoSegment(segment);
       return memory ? memory[offset % kVideoBytes] : 0xff;
+    },
+    VideoMemoryWriteText: (segment, offset, text, count, attr) => {
+      const from = bytes();
+      for (let i = 0; i < count; ++i) {
+        writeVideo(segment, offset++, from[text + i]);
+        writeVideo(segment, offset++, attr);
+      }
+    },
+    VideoMemoryFillCells: (segment, offset, count, value) => {
+      for (let i = 0; i < count; ++i, offset += 2) writeVideo(segment, offset, value);
     },
     RetraceStatus: () => pc.readRetrace(),
     ModeControl: (value) => {
