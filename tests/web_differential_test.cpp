@@ -108,6 +108,7 @@ emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc, std::vector<size_t>* pri
   pc.cursor_shape = static_cast<uint16_t>(number("cursor_shape"));
   pc.border = static_cast<uint8_t>(number("border"));
   pc.mode_control = static_cast<int>(number("mode_control"));
+  pc.blink = static_cast<int>(number("blink"));
   pc.stdout_bytes = out.at("stdout");
   pc.printer = out.at("printer");
   *print_job_ends = ReadNumbers(out.at("print_job_ends"));

@@ -228,6 +228,11 @@ class PageTest(unittest.TestCase):
             self.assertEqual(self.Background(row, at), WHITE, f'column {at}')
             self.assertIn(BRIGHT_BLUE, self.Colours(row, at), f'column {at}')
         self.assertEqual(self.Background(row, column + len('printer')), BLUE)
+        # Bit 7 of the highlight's attribute is a bright background only while
+        # blinking is off; with the CGA's mode register as at power-on it is not.
+        self.driver.execute_script('page.pc.modeControl = 0x29; page.screen.show(page.pc);')
+        self.assertEqual(self.Background(row, column), LIGHT_GREY)
+        self.assertEqual(self.Background(row, column + len('printer')), BLUE)
 
     def test_help_and_back(self):
         self.Press(Keys.F1)

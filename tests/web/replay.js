@@ -118,6 +118,7 @@ async function Main() {
     cursor_shape: pc.cursorShape,
     border: pc.border,
     mode_control: pc.modeControl,
+    blink: pc.blink,
     stdout: Uint8Array.from(pc.stdoutBytes),
     printer: Uint8Array.from(pc.printer),
     print_job_ends: printJobEnds.join(','),

@@ -76,6 +76,7 @@ class Pc {
     this.cursorShape = card.mono ? 0x0c0d : 0x0607;
     this.border = 0;
     this.modeControl = -1;  // last byte written to port 3D8h, -1 if none
+    this.blink = -1;        // last state set with INT 10h AX=1003h, -1 if none
     this.stdoutBytes = [];
     this.printer = [];
     this.files = new Map();  // name -> bytes, when no disk is given
@@ -107,6 +108,16 @@ class Pc {
   // ---- Video ----------------------------------------------------------------
 
   monochrome() { return this.videoMode === 7; }
+
+  // Whether attribute bit 7 makes a cell blink rather than brighten its
+  // background, both adapters blinking from power-on: an EGA or later as its
+  // BIOS was last told, a CGA as its mode register's bit 5 says. An MDA's
+  // own register is not among the services, so it keeps blinking.
+  blinking() {
+    if (this.egaInfo !== 0x0010) return this.blink !== 0;
+    if (this.monochrome()) return true;
+    return this.modeControl < 0 || (this.modeControl & 0x20) !== 0;
+  }
 
   // The memory of an adapter's segment; null for any other segment.
   videoSegment(segment) {

@@ -37,20 +37,24 @@ const kShades = {'░': 0.25, '▒': 0.5, '▓': 0.75};
 
 // ---- Attributes --------------------------------------------------------------
 
-// The colours a colour adapter gives an attribute: bit 7 a bright background
-// (blinking is off).
-function ColourStyle(attr) {
-  return {fg: kPcColours[attr & 0x0f], bg: kPcColours[attr >> 4], underline: false};
+// Attribute bit 7 gives a bright background when blinking is off. When it is
+// on the bit makes the cell blink, which the screen does not show: the cell
+// keeps its text, on the dark form of its background.
+
+// The colours a colour adapter gives an attribute.
+function ColourStyle(attr, blinking) {
+  const background = blinking ? (attr >> 4) & 0x07 : attr >> 4;
+  return {fg: kPcColours[attr & 0x0f], bg: kPcColours[background], underline: false};
 }
 
 // How a monochrome adapter shows an attribute: normal or bright text on black,
 // reverse, underlined or hidden.
-function MonoStyle(attr) {
+function MonoStyle(attr, blinking) {
   const normal = '#aaaaaa', bright = '#ffffff', black = '#000000';
   const foreground = attr & 0x07;
   const background = (attr >> 4) & 0x07;
   if (foreground === 0 && background === 7) {
-    return {fg: black, bg: attr & 0x80 ? bright : normal, underline: false};
+    return {fg: black, bg: attr & 0x80 && !blinking ? bright : normal, underline: false};
   }
   if (foreground === 0 && background === 0) return {fg: black, bg: black, underline: false};
   return {fg: attr & 0x08 ? bright : normal, bg: black, underline: foreground === 1};
@@ -137,7 +141,7 @@ class Screen {
     this.text = element.querySelector('.text');      // the rows as text
     this.ctx = this.canvas.getContext('2d', {alpha: false});
     this.pc = null;                                          // the PC shown
-    this.shown = new Int32Array(kRows * kColumns).fill(-1);  // char | attr << 8 drawn
+    this.shown = new Int32Array(kRows * kColumns).fill(-1);  // char | attr << 8 | blink << 16 drawn
     this.font = null;                                        // the canvas font that fits a cell
     // Of every line drawn, the same in every cell, which may be a pixel wider
     // or narrower than the next.
@@ -151,13 +155,15 @@ class Screen {
     this.pc = pc;
     if (!this.canvas.width) return;  // not laid out yet: resize draws it
     const page = pc.activePage();
-    const style = pc.monochrome() ? MonoStyle : ColourStyle;
+    const blinking = pc.blinking();
+    const adapterStyle = pc.monochrome() ? MonoStyle : ColourStyle;
+    const style = (attr) => adapterStyle(attr, blinking);
     const rows = [];
     for (let row = 0; row < kRows; ++row) {
       let line = '';
       for (let column = 0; column < kColumns; ++column) {
         const at = row * 160 + column * 2;
-        const cell = page[at] | (page[at + 1] << 8);
+        const cell = page[at] | (page[at + 1] << 8) | (blinking << 16);
         line += kGlyphs[page[at]];
         if (this.shown[row * kColumns + column] === cell) continue;
         this.shown[row * kColumns + column] = cell;

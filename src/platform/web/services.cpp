@@ -29,6 +29,7 @@ PC_IMPORT(BiosPutCharAttr) void BiosPutCharAttr(uint8_t ch, uint8_t attr);
 PC_IMPORT(BiosPutChar) void BiosPutChar(uint8_t ch);
 PC_IMPORT(BiosBorder) void BiosBorder(uint8_t colour);
 PC_IMPORT(BiosEgaInfo) uint16_t BiosEgaInfo();
+PC_IMPORT(BiosBlink) void BiosBlink(bool blink);
 PC_IMPORT(BiosEquipment) uint16_t BiosEquipment();
 PC_IMPORT(BiosVideoMode) uint8_t BiosVideoMode();
 PC_IMPORT(VideoMemoryWrite) void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value);
@@ -115,6 +116,10 @@ void BiosBorder(uint8_t colour) {
 
 uint16_t BiosEgaInfo() {
   return js::BiosEgaInfo();
+}
+
+void BiosBlink(bool blink) {
+  js::BiosBlink(blink);
 }
 
 uint16_t BiosEquipment() {

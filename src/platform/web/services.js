@@ -65,6 +65,10 @@ function PcServices(pc, machine) {
       pc.border = colour;
     },
     BiosEgaInfo: () => pc.egaInfo,
+    // A BIOS older than the EGA's has no such function and ignores it.
+    BiosBlink: (blink) => {
+      if (pc.egaInfo !== 0x0010) pc.blink = blink ? 1 : 0;
+    },
     BiosEquipment: () => pc.equipment,
     BiosVideoMode: () => pc.videoMode,
 
