@@ -3,9 +3,12 @@
 // must leave the same machine behind as on the native build.
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <signal.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <stdexcept>
 #include <vector>
@@ -161,5 +164,32 @@ INSTANTIATE_TEST_SUITE_P(Replayable, WebDifferentialTest,
                          testing::ValuesIn(scenario::ReplayableScenarios()), kReplayName);
 INSTANTIATE_TEST_SUITE_P(PrintJobs, WebDifferentialTest, testing::ValuesIn(PrintJobs()),
                          kReplayName);
+
+// A disk that fills in the middle of the clone: the file it was to replace
+// stays as it was, with no partial copy beside it, on both builds.
+TEST(WebFilesTest, ACloneOnADiskThatFillsUpLeavesTheOlderFile) {
+  constexpr rlim_t kRoom = 50;
+  Scenario run;
+  run.name = "Files.DiskFillsUp";
+  run.document = scenario::NumberedLines(20);
+  run.keys = scenario::key::kAltF + "y";
+  run.stdout_redirected = true;
+  rlimit before;
+  getrlimit(RLIMIT_FSIZE, &before);
+  run.prepare = [&before](const std::string& directory) {
+    std::ofstream(directory + "/guide.doc") << "the older file";
+    const rlimit room = {kRoom, before.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &room);
+  };
+  void (*const on_too_big)(int) = signal(SIGXFSZ, SIG_IGN);  // Node inherits it
+  const Result native = scenario::RunNative(run);
+  setrlimit(RLIMIT_FSIZE, &before);
+  const Result web = RunWeb(run);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, on_too_big);
+
+  EXPECT_EQ(native.files, (std::map<std::string, std::string>{{"guide.doc", "the older file"}}));
+  scenario::ExpectSameMachine(native, web);
+}
 
 }  // namespace

@@ -44,26 +44,115 @@ function WriteFields(fields) {
   process.stdout.write(Buffer.concat(parts));
 }
 
-// Files in `directory`, as the native build's PC makes them there.
+// Files in `directory`, as the native build's PC makes them there: a
+// symbolic link is followed, a character device or a FIFO is written straight
+// through, and any other kind but a regular file is refused. A regular file
+// is written beside its name and takes the name, and the permissions of the
+// file it replaces, only when closed. Paths are bytes, as the viewer's names.
 function DirectoryDisk(directory) {
+  const kMostLinks = 40;  // as the kernel follows them
+  const slash = 0x2f;
+  const join = (folder, name) => Buffer.concat([folder, Buffer.of(slash), name]);
+  const status = (at, follow) => {
+    try {
+      return follow ? fs.statSync(at) : fs.lstatSync(at);
+    } catch {
+      return null;
+    }
+  };
+  // The folder and the name there of the file `name` stands for, which need
+  // not exist; null when its links lead nowhere.
+  const resolve = (folder, name) => {
+    for (let links = 0; links <= kMostLinks; ++links) {
+      const found = status(join(folder, name), false);
+      if (!found || !found.isSymbolicLink()) return {folder, name};
+      const link = fs.readlinkSync(join(folder, name), 'buffer');
+      const last = link.lastIndexOf(slash);
+      name = link.subarray(last + 1);
+      if (last === 0)
+        folder = Buffer.from('/');
+      else if (last > 0 && link[0] === slash)
+        folder = link.subarray(0, last);
+      else if (last > 0)
+        folder = join(folder, link.subarray(0, last));
+    }
+    return null;
+  };
+  const writeSome = (fd, bytes) => {
+    try {
+      return fs.writeSync(fd, bytes);
+    } catch {
+      return -1;
+    }
+  };
+  const closeQuietly = (fd) => {
+    try {
+      fs.closeSync(fd);
+    } catch {
+    }
+  };
+  const removeQuietly = (at) => {
+    try {
+      fs.unlinkSync(at);
+    } catch {
+    }
+  };
+
   return {
     create(name) {
-      let fd;
-      try {
-        fd = fs.openSync(
-            Buffer.concat([Buffer.from(directory + '/'), Buffer.from(name)]), 'w', 0o666);
-      } catch {
-        return null;
+      const place = resolve(Buffer.from(directory), Buffer.from(name));
+      if (!place) return null;
+      const target = join(place.folder, place.name);
+      const old = status(target, true);
+      if (old && (old.isCharacterDevice() || old.isFIFO())) {
+        let fd;
+        try {
+          fd = fs.openSync(target, fs.constants.O_WRONLY);
+        } catch {
+          return null;
+        }
+        return {
+          write: (bytes) => writeSome(fd, bytes),
+          close: () => closeQuietly(fd),
+          drop: () => closeQuietly(fd)
+        };
+      }
+      if (old && !old.isFile()) return null;
+      let fd = -1, temporary;
+      for (let attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = join(place.folder, Buffer.concat([
+          Buffer.from('.'), place.name, Buffer.from(`-${process.pid}-${attempt}`)
+        ]));
+        try {
+          fd = fs.openSync(temporary, 'wx', 0o666);
+        } catch (fault) {
+          if (fault.code !== 'EEXIST') return null;
+        }
+      }
+      if (fd < 0) return null;
+      if (old) {
+        fs.fchmodSync(fd, old.mode & 0o7777);
+        try {
+          fs.fchownSync(fd, old.uid, old.gid);  // root only
+        } catch {
+        }
       }
       return {
-        write(bytes) {
+        write: (bytes) => writeSome(fd, bytes),
+        close: () => {
           try {
-            return fs.writeSync(fd, bytes);
+            fs.fsyncSync(fd);
+            fs.closeSync(fd);
+            fs.renameSync(temporary, target);
           } catch {
-            return -1;
+            closeQuietly(fd);
+            removeQuietly(temporary);
           }
         },
-        close: () => fs.closeSync(fd),
+        drop: () => {
+          closeQuietly(fd);
+          removeQuietly(temporary);
+        },
       };
     },
   };

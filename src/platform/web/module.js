@@ -70,6 +70,8 @@ async function RunViewer(module, block, pc) {
   } catch (thrown) {
     if (thrown instanceof ProgramEnd) return thrown;
     throw thrown;
+  } finally {
+    pc.dropOpenFiles();
   }
 }
 

@@ -139,7 +139,7 @@ function EndPrintJob() {
 }
 
 // A file the viewer creates: its bytes are downloaded under its name when the
-// viewer closes it.
+// viewer closes it, and not at all when it drops it.
 function DownloadFile(name) {
   const bytes = [];
   return {
@@ -157,6 +157,7 @@ function DownloadFile(name) {
       link.remove();
       setTimeout(() => URL.revokeObjectURL(link.href), 60000);
     },
+    drop: () => {},
   };
 }
 

@@ -58,9 +58,11 @@ class Pc {
     // returns whether it printed. Unset, every job prints.
     this.onPrintJobEnd = null;
     this.onBeep = null;
-    // Where DosCreate makes files: create(nameBytes) returns a file with
-    // write(bytes) (the count written, 0 or less on failure) and close(), or
-    // null. Unset, files are kept in `files` by name.
+    // Where DosCreate makes files: create(nameBytes) returns a file, or null
+    // when none can be made. The file has write(bytes), which returns the
+    // count written (0 or less on failure), close(), which puts it in place
+    // under its name, and drop(), which lets it go as if it had never been
+    // made. Unset, no file can be made.
     this.disk = null;
 
     // ---- Machine state (read by the page and the tests) ---------------------
@@ -79,7 +81,6 @@ class Pc {
     this.blink = -1;        // last state set with INT 10h AX=1003h, -1 if none
     this.stdoutBytes = [];
     this.printer = [];
-    this.files = new Map();  // name -> bytes, when no disk is given
     this.beeps = 0;
     this.retraceWaits = 0;  // completed waits: reads that saw bit 3 set
     this.keyReads = 0;
@@ -87,7 +88,7 @@ class Pc {
     this.keys = [];
     this.keysEnded = false;
     this.retrace = 0;
-    this.openFiles = new Map();  // DOS handle -> file
+    this.openFiles = new Map();  // DOS handle -> {file, failed: a write failed}
     this.nextHandle = 5;
   }
 
@@ -237,13 +238,19 @@ class Pc {
     } else if (handle === 4) {
       done = this.sink(this.onPrinter, this.printer, bytes);
     } else {
-      const file = this.openFiles.get(handle);
-      if (!file) return {ok: false, written: 0};
+      const open = this.openFiles.get(handle);
+      if (!open) return {ok: false, written: 0};
       done = 0;
-      while (done < bytes.length) {
-        const n = file.write(bytes.subarray(done));
-        if (n <= 0) break;
-        done += n;
+      // A file whose write failed is dropped: it never takes its name, and
+      // every later write to it fails too.
+      while (!open.failed && done < bytes.length) {
+        const n = open.file.write(bytes.subarray(done));
+        if (n > 0) {
+          done += n;
+        } else {
+          open.failed = true;
+          open.file.drop();
+        }
       }
       if (done === 0 && bytes.length > 0) return {ok: false, written: 0};
     }
@@ -266,10 +273,10 @@ class Pc {
     if (name.length === 0 || name.some((ch) => ch === 0x2f || ch === 0x5c || ch === 0x3a)) {
       return null;
     }
-    const file = this.disk ? this.disk.create(name) : this.memoryFile(name);
+    const file = this.disk ? this.disk.create(name) : null;
     if (!file) return null;
     const handle = this.nextHandle++;
-    this.openFiles.set(handle, file);
+    this.openFiles.set(handle, {file, failed: false});
     return handle;
   }
 
@@ -283,23 +290,18 @@ class Pc {
     return this.openFiles.has(handle) ? kFileOnC : null;
   }
 
+  // DOS AH=3Eh: a file every write went to takes its name.
   close(handle) {
-    const file = this.openFiles.get(handle);
-    if (!file) return;
-    file.close();
+    const open = this.openFiles.get(handle);
+    if (!open) return;
+    if (!open.failed) open.file.close();
     this.openFiles.delete(handle);
   }
 
-  memoryFile(name) {
-    const key = String.fromCharCode(...name);
-    const bytes = [];
-    this.files.set(key, bytes);
-    return {
-      write: (more) => {
-        for (const byte of more) bytes.push(byte);
-        return more.length;
-      },
-      close: () => {},
-    };
+  // The run is over: the files it never closed are dropped.
+  dropOpenFiles() {
+    for (const open of this.openFiles.values())
+      if (!open.failed) open.file.drop();
+    this.openFiles.clear();
   }
 }
