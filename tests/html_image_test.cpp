@@ -40,7 +40,7 @@ class HtmlImageTest : public testing::Test {
 
 TEST_F(HtmlImageTest, CarriesTheModuleAndTheDocumentWithTheOptions) {
   const process::Finished run = Generate({"--html", "--text-attr", "2E", "--highlight-attr", "4f",
-                                          "--clone-name", "A&B<1>.TXT", "in.txt", "out.html"});
+                                          "--clone-name", "R&D.TXT", "in.txt", "out.html"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string page = ReadBytes(folder_ / "out.html");
 
@@ -53,28 +53,53 @@ TEST_F(HtmlImageTest, CarriesTheModuleAndTheDocumentWithTheOptions) {
             BlockCheck::kValid);
   EXPECT_EQ(found.Fields[2], 0x2E);
   EXPECT_EQ(found.Fields[3], 0x4F);
-  EXPECT_STREQ(reinterpret_cast<const char*>(found.Fields + 4), "A&B<1>.TXT");
+  EXPECT_STREQ(reinterpret_cast<const char*>(found.Fields + 4), "R&D.TXT");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(found.Records), found.RecordBytes),
             "\x05hello\x0D        there");
-  EXPECT_NE(page.find("<title>A&amp;B&lt;1&gt;.TXT</title>"), std::string::npos);
+  EXPECT_NE(page.find("<title>R&amp;D.TXT</title>"), std::string::npos);
   // Nothing in it names a file or an address to load.
   for (const char* reference : {"src=", "href=", "url(", "@import"})
     EXPECT_EQ(page.find(reference), std::string::npos) << reference;
 }
 
-TEST_F(HtmlImageTest, IsAPlainFileNotAProgram) {
+// The page goes to OUTPUT as a viewer does, but a file it makes or replaces,
+// at the end of a symbolic link too, is no program.
+TEST_F(HtmlImageTest, IsWrittenAsAPlainFileNotAProgram) {
+  std::ofstream(folder_ / "older.html") << "an older page";
+  fs::permissions(folder_ / "older.html", fs::perms(0755));
+  fs::create_symlink("older.html", folder_ / "link.html");
   const mode_t saved = umask(022);  // the child inherits it
-  const process::Finished run = Generate({"--html", "in.txt", "out.html"});
+  for (const char* output : {"out.html", "link.html"}) {
+    SCOPED_TRACE(output);
+    const process::Finished run = Generate({"--html", "in.txt", output});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  const process::Finished piped = Generate({"--html", "in.txt", "/dev/stdout"});
   umask(saved);
-  ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(fs::status(folder_ / "out.html").permissions(), fs::perms(0644));
+  EXPECT_EQ(fs::status(folder_ / "older.html").permissions(), fs::perms(0644));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "link.html"));
+  const std::string page = ReadBytes(folder_ / "out.html");
+  EXPECT_TRUE(ReadBytes(folder_ / "older.html") == page);
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(piped.out == page);
 }
 
-TEST_F(HtmlImageTest, RefusesDosAndHtmlTogether) {
-  const process::Finished run = Generate({"--dos", "--html", "in.txt", "out"});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_EQ(run.err.rfind("vadazud-gen: give --dos or --html, not both\nusage:", 0), 0u) << run.err;
-  EXPECT_FALSE(fs::exists(folder_ / "out"));
+TEST_F(HtmlImageTest, RefusesOptionsThatMakeSomethingElse) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } cases[] = {
+      {{"--dos", "--html", "in.txt", "out"}, "give --dos or --html, not both"},
+      {{"--preview", "--html", "in.txt"},
+       "--preview shows the Linux viewer: make the web page without it"},
+  };
+  for (const auto& c : cases) {
+    const process::Finished run = Generate(c.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind("vadazud-gen: " + c.message + "\nusage:", 0), 0u) << run.err;
+    EXPECT_FALSE(fs::exists(folder_ / "out"));
+  }
 }
 
 }  // namespace
