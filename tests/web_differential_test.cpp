@@ -57,12 +57,7 @@ const char* AdapterName(emu::Adapter adapter) {
 
 // The image block the page would carry for the scenario's document.
 std::string Block(const scenario::Document& document) {
-  gen::Document records;
-  records.ColourTextAttr = document.text_attr;
-  records.HighlightAttr = document.highlight_attr;
-  records.CloneName = document.clone_name;
-  records.Records = document.lines;
-  return gen::MakeNativeImage("", records);
+  return gen::MakeNativeImage("", scenario::GeneratorDocument(document));
 }
 
 // The folder the PC makes its files in.
