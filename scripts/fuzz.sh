@@ -2,7 +2,8 @@
 # Builds the fuzzers in build-fuzz and runs each on its corpus for a bounded
 # time. The test command runs them briefly; for a long campaign by hand:
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]     (20 seconds each; keys generator image_block)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]     (20 seconds each; keys generator image_block
+#                                              terminal_keys)
 #
 # New inputs collect in build-fuzz/found/TARGET. To keep the ones that add
 # coverage, merge them into the committed corpus:
@@ -14,7 +15,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(keys generator image_block)
+((${#targets[@]})) || targets=(keys generator image_block terminal_keys)
 jobs=${JOBS:-$(nproc)}
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVADAZUD_FUZZ=ON

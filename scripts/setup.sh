@@ -4,9 +4,10 @@
 set -euo pipefail
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format
           libncurses-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less
-          pkg-config zlib1g-dev lld binaryen nodejs chromium chromium-driver python3-selenium
-          # scripts/dos-screenshot.sh
-          xvfb xdotool imagemagick)
+          pkg-config zlib1g-dev locales lld binaryen nodejs chromium chromium-driver
+          python3-selenium
+          # the xterm tests and scripts/dos-screenshot.sh
+          xvfb xdotool imagemagick xterm fonts-dejavu-core)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

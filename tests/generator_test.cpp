@@ -652,10 +652,6 @@ TEST_F(GeneratorTest, RefusesEndlessInputEarlyInLittleMemory) {
        "vadazud-gen: /dev/zero: line 1: more than 6144 lines once folded; page "
        "numbers and find reach only 256 pages of 24 lines\n"},
   };
-  // A fork counts the memory of this test's process as the child's too, far
-  // more under the sanitizers: the bound is over a run that reads nothing.
-  const LimitedRun bare =
-      RunLimited({process::Built("vadazud-gen"), "--version"}, folder_, RLIMIT_CORE, 0);
   for (const auto& c : cases) {
     std::vector<std::string> argv = {process::Built("vadazud-gen")};
     argv.insert(argv.end(), c.options.begin(), c.options.end());
@@ -664,7 +660,9 @@ TEST_F(GeneratorTest, RefusesEndlessInputEarlyInLittleMemory) {
     const LimitedRun run = RunLimited(argv, folder_, RLIMIT_CORE, 0);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
-    EXPECT_LT(run.max_rss_kb, bare.max_rss_kb + 64 * 1024) << "kilobytes";
+#ifndef VADAZUD_SANITIZED  // the sanitizers' own memory would count as the generator's
+    EXPECT_LT(run.max_rss_kb, 100 * 1024);
+#endif
     EXPECT_TRUE(Files().empty());
   }
 }

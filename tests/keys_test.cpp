@@ -1,13 +1,12 @@
-// What terminals send for the PC's keys, decoded by curses with the terminal
-// type's terminfo entry and the extra bindings, as the DOS key stream.
+// What terminals send for the PC's keys, decoded with the terminal type's
+// terminfo entry and the extra sequences into the DOS key stream; and what
+// must never wedge the decoder or pass for ESC.
 #include "platform/terminal/keys.h"
 
 #include <curses.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <locale.h>
-#include <poll.h>
-#include <pty.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <string>
@@ -33,7 +32,10 @@ std::vector<KeyCase> CommonKeys() {
       {"Backspace as BS", "\b", "\b"},
       {"Ctrl-C", "\x03", "\x03"},
       {"letter", "a", "a"},
-      {"e acute", "\xc3\xa9", "\x82"},
+      {"u umlaut", "\xc3\xbc", "\x81"},
+      {"Greek alpha", "\xce\xb1", "\xe0"},
+      {"Euro sign, which the PC lacks", "\xe2\x82\xac", ""},
+      {"Ctrl-Space", std::string(1, '\0'), Ext(0x03)},
       {"Alt+F", "\033f", Ext(0x21)},
       {"Alt+H", "\033h", Ext(0x23)},
       {"Alt+Shift+H", "\033H", Ext(0x23)},
@@ -117,66 +119,39 @@ const TerminalKeys kTerminals[] = {
      }},
 };
 
-class KeysOfTerminal : public testing::TestWithParam<TerminalKeys> {
- protected:
-  void SetUp() override {
-    setlocale(LC_CTYPE, "C.UTF-8");
-    ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
-    out_ = fdopen(dup(slave_), "w");
-    in_ = fdopen(dup(slave_), "r");
-    screen_ = newterm(GetParam().term, out_, in_);
-    ASSERT_NE(screen_, nullptr) << "no terminfo entry for " << GetParam().term;
-    set_term(screen_);
-    raw();
-    noecho();
-    nonl();
-    keypad(stdscr, TRUE);
-    set_escdelay(50);
-    terminal::DefineKeys();
+// Feeds `chunks` to `decoder` as the terminal would send them, the escape
+// delay passing after each, and gives back the DOS key stream.
+std::string Decode(terminal::KeyDecoder& decoder, const std::vector<std::string>& chunks) {
+  std::string keys;
+  for (const std::string& chunk : chunks) {
+    for (const char byte : chunk) keys += decoder.Feed(static_cast<uint8_t>(byte));
+    keys += decoder.Expire();
   }
+  return keys;
+}
 
-  void TearDown() override {
-    if (screen_) {
-      endwin();
-      delscreen(screen_);
-    }
-    if (out_) fclose(out_);
-    if (in_) fclose(in_);
-    close(slave_);
-    close(master_);
+// A decoder for terminal type `term`, with its terminfo keys.
+terminal::KeyDecoder DecoderFor(const char* term, bool utf8 = true) {
+  terminal::KeyDecoder decoder(utf8);
+  int error;
+  if (setupterm(term, STDERR_FILENO, &error) == OK) {
+    decoder.AddTerminfoKeys();
+    del_curterm(cur_term);
+  } else {
+    ADD_FAILURE() << "no terminfo entry for " << term;
   }
+  return decoder;
+}
 
-  // Sends `bytes` as the terminal would and reads the DOS key back.
-  std::string Decode(const std::string& bytes) {
-    DrainScreenOutput();
-    EXPECT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    wint_t key;
-    const int result = wget_wch(stdscr, &key);
-    return result == ERR ? "(none)" : terminal::DosKeyBytes(result, key);
-  }
-
- private:
-  // What curses writes to the terminal is of no interest here, but must not
-  // fill the pseudo-terminal.
-  void DrainScreenOutput() {
-    pollfd fds = {master_, POLLIN, 0};
-    char buffer[4096];
-    while (poll(&fds, 1, 0) > 0 && read(master_, buffer, sizeof buffer) > 0) {
-    }
-  }
-
-  int master_ = -1, slave_ = -1;
-  FILE* out_ = nullptr;
-  FILE* in_ = nullptr;
-  SCREEN* screen_ = nullptr;
-};
+class KeysOfTerminal : public testing::TestWithParam<TerminalKeys> {};
 
 TEST_P(KeysOfTerminal, DecodeToDosKeys) {
+  terminal::KeyDecoder decoder = DecoderFor(GetParam().term);
   std::vector<KeyCase> keys = GetParam().keys;
   for (const KeyCase& key : CommonKeys()) keys.push_back(key);
   for (const KeyCase& key : keys) {
     SCOPED_TRACE(key.name);
-    EXPECT_EQ(testing::PrintToString(Decode(key.sent)), testing::PrintToString(key.dos));
+    EXPECT_EQ(testing::PrintToString(Decode(decoder, {key.sent})), testing::PrintToString(key.dos));
   }
 }
 
@@ -184,5 +159,147 @@ INSTANTIATE_TEST_SUITE_P(Terminals, KeysOfTerminal, testing::ValuesIn(kTerminals
                          [](const testing::TestParamInfo<TerminalKeys>& info) {
                            return std::string(info.param.term) + std::to_string(info.index);
                          });
+
+// Whatever came before, the next key is decoded as it would be on its own:
+// at once after bytes that are not UTF-8, after the escape delay when a
+// sequence was cut short (until then the key's bytes may still belong to it).
+TEST(KeyDecoder, NothingBeforeAKeyWedgesIt) {
+  struct Before {
+    const char* name;
+    std::string sent;
+    bool delay;
+  };
+  const Before before[] = {
+      {"byte FFh", "\xff", false},
+      {"a lone continuation byte", "\x80", false},
+      {"Latin-1 e acute", "\xe9", false},
+      {"8-bit meta Alt+H", "\xe8", false},
+      {"overlong slash", "\xc0\xaf", false},
+      {"surrogate", "\xed\xa0\x80", false},
+      {"past 10FFFFh", "\xf4\x90\x80\x80", false},
+      {"a character cut short", "\xe2\x82", false},
+      {"a control sequence cut short", "\033[1;", true},
+      {"a string cut short", "\033]11;rgb:00", true},
+      {"a mouse report cut short", "\033[M ", true},
+  };
+  const KeyCase after[] = {
+      {"ESC", "\033", "\033"}, {"letter", "a", "a"},       {"digit", "7", "7"},
+      {"Enter", "\r", "\r"},   {"Ctrl-C", "\x03", "\x03"}, {"PgDn", "\033[6~", Ext(0x51)},
+  };
+  for (const Before& bad : before)
+    for (const KeyCase& key : after) {
+      SCOPED_TRACE(std::string(bad.name) + ", then " + key.name);
+      terminal::KeyDecoder decoder;
+      const std::vector<std::string> chunks = bad.delay
+                                                  ? std::vector<std::string>{bad.sent, key.sent}
+                                                  : std::vector<std::string>{bad.sent + key.sent};
+      EXPECT_EQ(testing::PrintToString(Decode(decoder, chunks)), testing::PrintToString(key.dos));
+    }
+}
+
+// Sequences that are no PC key vanish whole, also when the next key
+// follows at once, and never count as ESC.
+TEST(KeyDecoder, UnknownSequencesVanishWhole) {
+  const KeyCase unknown[] = {
+      {"device attributes answer", "\033[?1;2c", ""},
+      {"cursor position answer", "\033[12;40R", ""},
+      {"xterm Shift+F11", "\033[23;2~", ""},
+      {"xterm Ctrl+F1", "\033[1;5P", ""},
+      {"VT220 F20", "\033[34;2~", ""},
+      {"Shift+Up", "\033[1;2A", ""},
+      {"Ctrl+Right", "\033[1;5C", ""},
+      {"rxvt Ctrl+Up", "\033Oa", ""},
+      {"rxvt Alt+Up", "\033\033[A", ""},
+      {"kitty Alt+H", "\033[104;3u", ""},
+      {"focus in", "\033[I", ""},
+      {"SGR mouse press", "\033[<0;12;5M", ""},
+      {"SGR mouse release", "\033[<0;12;5m", ""},
+      {"old mouse report", "\033[M !!", ""},
+      {"OSC answer ended by ST", "\033]11;rgb:0000/0000/0000\033\\", ""},
+      {"OSC answer ended by BEL", "\033]10;rgb:ffff/ffff/ffff\a", ""},
+      {"DCS answer", "\033P1$r0m\033\\", ""},
+      {"Alt+e acute", "\033\xc3\xa9", ""},
+  };
+  for (const KeyCase& sequence : unknown) {
+    SCOPED_TRACE(sequence.name);
+    terminal::KeyDecoder decoder;
+    EXPECT_EQ(testing::PrintToString(Decode(decoder, {sequence.sent})), "\"\"");
+    EXPECT_EQ(testing::PrintToString(Decode(decoder, {sequence.sent + "\033[6~"})),
+              testing::PrintToString(Ext(0x51)));
+  }
+}
+
+// ESC is the ESC key only when nothing follows within the escape delay;
+// the chunks here arrive that far apart.
+TEST(KeyDecoder, EscapeDelayDecides) {
+  struct TimedCase {
+    const char* name;
+    std::vector<std::string> chunks;
+    std::string dos;
+  };
+  const TimedCase cases[] = {
+      {"ESC", {"\033"}, "\033"},
+      {"ESC twice", {"\033", "\033"}, "\033\033"},
+      {"ESC then a letter", {"\033", "h"}, "\033h"},
+      {"Alt+Esc", {"\033\033"}, ""},
+      {"Alt+Shift+O", {"\033O"}, Ext(0x18)},
+      {"Alt+Shift+P", {"\033P"}, Ext(0x19)},
+      {"Alt+]", {"\033]"}, Ext(0x1B)},
+      {"Alt+Enter", {"\033\r"}, ""},
+      {"a sequence cut by the delay", {"\033[6", "~"}, "~"},
+      {"a string cut by ESC", {"\033]0;title\033[6~"}, Ext(0x51)},
+      {"a string cut by Ctrl-C", {"\033]0;ti\x03"}, "\x03"},
+  };
+  for (const TimedCase& timed : cases) {
+    SCOPED_TRACE(timed.name);
+    terminal::KeyDecoder decoder;
+    EXPECT_EQ(testing::PrintToString(Decode(decoder, timed.chunks)),
+              testing::PrintToString(timed.dos));
+  }
+}
+
+// Alt as 8-bit meta: the key's character with bit 7 set, which the
+// viewer's prompts would refuse anyway. In a UTF-8 locale xterm sends it
+// as that character in UTF-8; in an 8-bit one (here C) as the byte, where
+// the C1 controls also open sequences.
+TEST(KeyDecoder, EightBitMetaIsAlt) {
+  struct MetaCase {
+    const char* name;
+    bool utf8;
+    std::string sent;
+    std::string dos;
+  };
+  const MetaCase cases[] = {
+      {"Alt+H, UTF-8", true, "\xc3\xa8", Ext(0x23)},
+      {"Alt+F, UTF-8", true, "\xc3\xa6", Ext(0x21)},
+      {"Alt+Shift+H, UTF-8", true, "\xc3\x88", Ext(0x23)},
+      {"Alt+], UTF-8", true, "\xc3\x9d", Ext(0x1B)},
+      {"Alt+1, UTF-8", true, "\xc2\xb1", Ext(0x78)},
+      {"Alt+H, 8-bit", false, "\xe8", Ext(0x23)},
+      {"Alt+F, 8-bit", false, "\xe6", Ext(0x21)},
+      {"Alt+#, no PC key, 8-bit", false, "\xa3", ""},
+      {"letter, 8-bit", false, "a", "a"},
+      {"C1 CSI PgDn, 8-bit", false,
+       "\x9b"
+       "6~",
+       Ext(0x51)},
+      {"C1 SS3 F1, 8-bit", false, "\x8fP", Ext(0x3B)},
+      {"C1 OSC answer, 8-bit", false,
+       "\x9d"
+       "11;rgb:0/0/0\a"
+       "a",
+       "a"},
+      {"C1 NEL, 8-bit", false,
+       "\x85"
+       "a",
+       "a"},
+  };
+  for (const MetaCase& meta : cases) {
+    SCOPED_TRACE(meta.name);
+    terminal::KeyDecoder decoder(meta.utf8);
+    EXPECT_EQ(testing::PrintToString(Decode(decoder, {meta.sent})),
+              testing::PrintToString(meta.dos));
+  }
+}
 
 }  // namespace

@@ -5,16 +5,20 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "platform/terminal/cp437.h"
 #include "support/process.h"
+#include "support/scenario.h"
 #include "support/virtual_terminal.h"
 
 namespace {
 
 constexpr int kStatusRow = 24;
+const std::string kPgDn = "\033[6~";  // as xterm sends it
 
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -22,6 +26,24 @@ std::string ReadFile(const std::string& path) {
   text << file.rdbuf();
   return text.str();
 }
+
+// Row `row` of the screen as it shows `line` of the manual.
+std::string ManualRow(size_t line) {
+  std::string text;
+  const std::string& record = scenario::Manual().lines[line];
+  for (size_t column = 0; column < 80; ++column)
+    text +=
+        column < record.size() ? terminal::Utf8Glyph(static_cast<uint8_t>(record[column])) : " ";
+  return text;
+}
+
+// Test names for tables whose cases carry a `name`.
+struct NameOfCase {
+  template <typename Info>
+  std::string operator()(const Info& info) const {
+    return info.param.name;
+  }
+};
 
 class ViewerInTerminal : public testing::Test {
  protected:
@@ -32,10 +54,7 @@ class ViewerInTerminal : public testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
   }
-  void TearDown() override {
-    const std::string remove = "rm -rf " + dir_;
-    EXPECT_EQ(system(remove.c_str()), 0);
-  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   void Start(const std::vector<std::string>& args = {},
              const std::vector<std::string>& environment = {},
@@ -52,18 +71,11 @@ class ViewerInTerminal : public testing::Test {
     terminal_.WaitForQuiet();
   }
 
-  // The terminal as it was before the viewer ran.
-  void ExpectRestored() {
-    EXPECT_FALSE(terminal_.alternate_screen());
-    EXPECT_TRUE(terminal_.cursor_visible());
-    EXPECT_EQ(terminal_.KeyBytes(VTERM_KEY_UP), "\033[A") << "cursor keys left in application mode";
-    EXPECT_TRUE(vt::SameModes(terminal_.modes(), terminal_.modes_at_start()));
-    EXPECT_EQ(terminal_.Text().find("ESC:Exit"), std::string::npos);
-  }
-
   vt::VirtualTerminal terminal_;
   std::string dir_;
 };
+
+// ---- The screen --------------------------------------------------------------------
 
 TEST_F(ViewerInTerminal, StartScreenInTheDocumentsColours) {
   Start();
@@ -86,43 +98,6 @@ TEST_F(ViewerInTerminal, StartScreenInTheDocumentsColours) {
     EXPECT_EQ(terminal_.At(kStatusRow, column).background, 7) << column;
   }
   EXPECT_EQ(terminal_.At(kStatusRow, 79).background, 4);
-}
-
-TEST_F(ViewerInTerminal, KeysMoveThroughTheDocument) {
-  Start();
-  ASSERT_TRUE(WaitForStartScreen());
-  const std::string first_page = terminal_.Row(0);
-  Press(VTERM_KEY_PAGEDOWN);
-  EXPECT_NE(terminal_.Row(0), first_page);
-  // Down moves by one line.
-  const std::string next_line = terminal_.Row(1);
-  Press(VTERM_KEY_DOWN);
-  EXPECT_EQ(terminal_.Row(0), next_line);
-  Press(VTERM_KEY_HOME);
-  EXPECT_EQ(terminal_.Row(0), first_page);
-  // F1 opens the help window, ESC closes it.
-  Press(static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)));
-  EXPECT_NE(terminal_.Text().find("HELP SCREEN"), std::string::npos);
-  Press(VTERM_KEY_ESCAPE);
-  EXPECT_EQ(terminal_.Row(0), first_page);
-  // Alt+H asks for the printer; "n" brings the page back.
-  terminal_.Type("\033h");
-  ASSERT_TRUE(terminal_.WaitForText("Printer ready? <y/n>: "));
-  terminal_.Type("n");
-  terminal_.WaitForQuiet();
-  EXPECT_EQ(terminal_.Row(0), first_page);
-  Press(VTERM_KEY_ESCAPE);
-  EXPECT_EQ(terminal_.WaitForExit(), 0);
-  ExpectRestored();
-}
-
-TEST_F(ViewerInTerminal, FailedFindRingsTheBell) {
-  Start();
-  ASSERT_TRUE(WaitForStartScreen());
-  terminal_.Type("f");
-  ASSERT_TRUE(terminal_.WaitForText(" Find:"));
-  terminal_.Type("no such words\r");
-  ASSERT_TRUE(terminal_.WaitUntil([&] { return terminal_.bells() == 1; }));
 }
 
 TEST_F(ViewerInTerminal, EightColoursShowBrightForegroundsBold) {
@@ -153,6 +128,18 @@ TEST_F(ViewerInTerminal, NoColorMakesAMonochromeScreen) {
   }
 }
 
+TEST_F(ViewerInTerminal, LargerTerminalKeepsItsOwnBackgroundOutsideTheScreen) {
+  vt::VirtualTerminal large(30, 100);
+  large.Start({process::Built("vadazud")});
+  ASSERT_TRUE(large.WaitForText("↑↓  PgDn")) << large.Text();
+  EXPECT_EQ(large.At(0, 0).background, 4);
+  for (int row = 0; row < 30; ++row)
+    for (int column = row < 25 ? 80 : 0; column < 100; ++column)
+      ASSERT_EQ(large.At(row, column).background, -1) << row << "," << column;
+}
+
+// Keys pressed while the terminal is too small are dropped unseen; ESC still
+// acts (had "f" opened the find prompt, ESC would only close it).
 TEST_F(ViewerInTerminal, SmallTerminalAsksForMoreRoomUntilResized) {
   vt::VirtualTerminal small(20, 70);
   small.Start({process::Built("vadazud")});
@@ -160,15 +147,177 @@ TEST_F(ViewerInTerminal, SmallTerminalAsksForMoreRoomUntilResized) {
   EXPECT_NE(small.Text().find("needs a terminal of 80x25"), std::string::npos);
   small.Resize(25, 80);
   ASSERT_TRUE(small.WaitForText("↑↓  PgDn")) << small.Text();
-  EXPECT_EQ(small.At(0, 0).text, "╔");
+  EXPECT_EQ(small.Row(0), ManualRow(0));
+
+  small.Resize(24, 80);
+  ASSERT_TRUE(small.WaitForText("This one is 80x24")) << small.Text();
+  small.Type(kPgDn + "f" + "\033");
+  EXPECT_EQ(small.WaitForExit(), 0);
+  vt::ExpectRestored(small);
 }
+
+// An 8-bit locale gets no UTF-8: the boxes come from the terminal's line
+// drawing set, other glyphs as ASCII stand-ins; 8-bit meta gives Alt.
+TEST_F(ViewerInTerminal, EightBitLocaleGetsNoUtf8) {
+  vt::VirtualTerminal eight_bit(25, 80, false);
+  eight_bit.Start({process::Built("vadazud")}, {"LC_ALL=C"});
+  ASSERT_TRUE(eight_bit.WaitForText("PgUp  ^v  PgDn")) << eight_bit.Text();
+  EXPECT_EQ(eight_bit.At(0, 0).text, "┌");
+  EXPECT_EQ(eight_bit.At(0, 1).text, "─");
+  EXPECT_EQ(eight_bit.At(1, 0).text, "│");
+  EXPECT_EQ(eight_bit.At(0, 0).background, 4);
+  eight_bit.Type("\xe8");  // Alt+H
+  ASSERT_TRUE(eight_bit.WaitForText("Printer ready? <y/n>: ")) << eight_bit.Text();
+  eight_bit.Type("n");
+  eight_bit.WaitForQuiet();
+  eight_bit.Type("\033");
+  EXPECT_EQ(eight_bit.WaitForExit(), 0);
+  vt::ExpectRestored(eight_bit);
+  const std::string& sent = eight_bit.output();
+  for (size_t i = 0; i < sent.size(); ++i)
+    ASSERT_LT(static_cast<uint8_t>(sent[i]), 0x80) << "at byte " << i;
+}
+
+// A Latin-1 locale shows the glyphs it has as its own characters, the
+// boxes from the line-drawing set and the rest as stand-ins, never UTF-8.
+TEST_F(ViewerInTerminal, Latin1LocaleShowsItsOwnCharacters) {
+  const std::string text = dir_ + "/text.txt", viewer = dir_ + "/viewer";
+  std::ofstream(text) << "caf\u00e9 \u00bd \u2248 \u2554\u2550\u2557\n";
+  ASSERT_EQ(process::Run({process::Built("vadazud-gen"), text, viewer}).status, 0);
+  vt::VirtualTerminal latin1(25, 80, false);
+  latin1.Start({viewer}, {"LOCPATH=" VADAZUD_LOCALE_DIR, "LC_ALL=en_US.ISO-8859-1"});
+  ASSERT_TRUE(latin1.WaitForText("PgDn")) << latin1.Text();
+  // The emulator takes the Latin-1 bytes for ASCII; what was sent shows them.
+  EXPECT_NE(latin1.output().find("caf\xe9 \xbd ~ "), std::string::npos);
+  EXPECT_EQ(latin1.Row(0).substr(7), "~ ┌─┐" + std::string(68, ' '));
+  EXPECT_EQ(latin1.output().find("\xc3"), std::string::npos);
+}
+
+// ---- Keys --------------------------------------------------------------------------
+
+TEST_F(ViewerInTerminal, KeysMoveThroughTheDocument) {
+  Start();
+  ASSERT_TRUE(WaitForStartScreen());
+  const std::string first_page = terminal_.Row(0);
+  Press(VTERM_KEY_PAGEDOWN);
+  EXPECT_EQ(terminal_.Row(0), ManualRow(24));
+  // Down moves by one line.
+  const std::string next_line = terminal_.Row(1);
+  Press(VTERM_KEY_DOWN);
+  EXPECT_EQ(terminal_.Row(0), next_line);
+  Press(VTERM_KEY_HOME);
+  EXPECT_EQ(terminal_.Row(0), first_page);
+  // F1 opens the help window, ESC closes it.
+  Press(static_cast<VTermKey>(VTERM_KEY_FUNCTION(1)));
+  EXPECT_NE(terminal_.Text().find("HELP SCREEN"), std::string::npos);
+  terminal_.Type("\033");
+  EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == first_page; }));
+  Press(VTERM_KEY_ESCAPE);
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+  vt::ExpectRestored(terminal_);
+}
+
+// Alt+H asks for the printer however the terminal sends Alt; "n" brings
+// the page back.
+TEST_F(ViewerInTerminal, AltKeysAsEscapeOrEightBitMeta) {
+  Start();
+  ASSERT_TRUE(WaitForStartScreen());
+  // xterm was asked to send Alt as ESC and the key.
+  EXPECT_NE(terminal_.output().find("\033[?1036s\033[?1036h"), std::string::npos);
+  for (const char* alt_h : {"\033h", "\xc3\xa8"}) {
+    SCOPED_TRACE(testing::PrintToString(alt_h));
+    terminal_.Type(alt_h);
+    ASSERT_TRUE(terminal_.WaitForText("Printer ready? <y/n>: "));
+    terminal_.Type("n");
+    EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(0); }));
+  }
+}
+
+TEST_F(ViewerInTerminal, FailedFindRingsTheBell) {
+  Start();
+  ASSERT_TRUE(WaitForStartScreen());
+  terminal_.Type("f");
+  ASSERT_TRUE(terminal_.WaitForText(" Find:"));
+  terminal_.Type("no such words\r");
+  ASSERT_TRUE(terminal_.WaitUntil([&] { return terminal_.bells() == 1; }));
+}
+
+// Bytes a terminal sends, for tables of cases.
+struct Typed {
+  std::string name;
+  std::string bytes;
+};
+void PrintTo(const Typed& typed, std::ostream* out) {
+  *out << typed.name;
+}
+
+// Bytes that are not UTF-8, where the viewer reads keys: ESC (or the
+// answer to the hard copy's question) still works right after them.
+
+class InvalidBytesInTerminal : public ViewerInTerminal,
+                               public testing::WithParamInterface<Typed> {};
+
+TEST_P(InvalidBytesInTerminal, DoNotWedgeTheKeys) {
+  Start();
+  ASSERT_TRUE(WaitForStartScreen());
+  terminal_.Type(GetParam().bytes + "\033");
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+  vt::ExpectRestored(terminal_);
+}
+
+TEST_P(InvalidBytesInTerminal, DoNotWedgeTheHardCopyQuestion) {
+  Start({"/h"}, {"VADAZUD_PRINTER=" + dir_ + "/printer"});
+  ASSERT_TRUE(terminal_.WaitForText("Printer ready? <y/n>: "));
+  terminal_.Type(GetParam().bytes + "n");
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+  vt::ExpectRestored(terminal_);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/printer"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, InvalidBytesInTerminal,
+                         testing::Values(Typed{"FFh", "\xff"}, Typed{"ContinuationByte", "\x80"},
+                                         Typed{"Latin1EAcute", "\xe9"},
+                                         Typed{"OverlongSlash", "\xc0\xaf"},
+                                         Typed{"Surrogate", "\xed\xa0\x80"},
+                                         Typed{"EightBitMetaAltH", "\xe8"}),
+                         NameOfCase());
+
+// Sequences that mean nothing to the viewer: it stays on its page, and the
+// next PgDn works.
+
+class UnknownSequenceInTerminal : public ViewerInTerminal,
+                                  public testing::WithParamInterface<Typed> {};
+
+TEST_P(UnknownSequenceInTerminal, LeavesThePage) {
+  Start();
+  ASSERT_TRUE(WaitForStartScreen());
+  terminal_.Type(GetParam().bytes);
+  terminal_.WaitForQuiet();
+  EXPECT_EQ(terminal_.Row(0), ManualRow(0));
+  EXPECT_NE(terminal_.Row(kStatusRow).find("ESC:Exit"), std::string::npos);
+  terminal_.Type(kPgDn);
+  ASSERT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(24); }))
+      << terminal_.Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, UnknownSequenceInTerminal,
+    testing::Values(Typed{"DeviceAttributesAnswer", "\033[?1;2c"}, Typed{"CtrlF1", "\033[1;5P"},
+                    Typed{"ShiftF11", "\033[23;2~"}, Typed{"KittyF13", "\033[57376u"},
+                    Typed{"ShiftUp", "\033[1;2A"}, Typed{"CtrlLeft", "\033[1;5D"},
+                    Typed{"SgrMousePress", "\033[<0;10;5M"}, Typed{"OldMouseReport", "\033[M !!"},
+                    Typed{"OscColourAnswer", "\033]11;rgb:0000/0000/0000\033\\"},
+                    Typed{"DcsAnswer", "\033P1$r0m\033\\"}),
+    NameOfCase());
+
+// ---- Ways out ----------------------------------------------------------------------
 
 TEST_F(ViewerInTerminal, EscRestoresTheTerminal) {
   Start();
   ASSERT_TRUE(WaitForStartScreen());
   Press(VTERM_KEY_ESCAPE);
   EXPECT_EQ(terminal_.WaitForExit(), 0);
-  ExpectRestored();
+  vt::ExpectRestored(terminal_);
 }
 
 TEST_F(ViewerInTerminal, SignalsRestoreTheTerminal) {
@@ -179,11 +328,34 @@ TEST_F(ViewerInTerminal, SignalsRestoreTheTerminal) {
     ASSERT_TRUE(terminal.WaitForText("↑↓  PgDn"));
     terminal.Signal(sig);
     EXPECT_EQ(terminal.WaitForExit(), 128 + sig);
-    EXPECT_FALSE(terminal.alternate_screen());
-    EXPECT_TRUE(terminal.cursor_visible());
-    EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\033[A");
-    EXPECT_TRUE(vt::SameModes(terminal.modes(), terminal.modes_at_start()));
+    vt::ExpectRestored(terminal);
   }
+}
+
+// Ctrl-Z under a shell with job control: the shell gets its terminal back
+// as it was, and "fg" brings the screen back.
+TEST_F(ViewerInTerminal, SuspendGivesTheShellItsTerminal) {
+  terminal_.Start({"/bin/bash", "--norc", "--noprofile", "-i"}, {"PS1=$ "});
+  ASSERT_TRUE(terminal_.WaitForText("$ "));
+  terminal_.Type(process::Built("vadazud") + "\r");
+  ASSERT_TRUE(WaitForStartScreen()) << terminal_.Text();
+  terminal_.Type("\x1a");
+  ASSERT_TRUE(terminal_.WaitForText("Stopped")) << terminal_.Text();
+  EXPECT_FALSE(terminal_.alternate_screen());
+  EXPECT_TRUE(terminal_.cursor_visible());
+  EXPECT_EQ(terminal_.KeyBytes(VTERM_KEY_UP), "\033[A");
+  const std::string& sent = terminal_.output();
+  EXPECT_GT(sent.rfind("\033[?1036r"), sent.rfind("\033[?1036h"));
+  terminal_.Type("fg\r");
+  ASSERT_TRUE(WaitForStartScreen()) << terminal_.Text();
+  EXPECT_EQ(terminal_.Row(0), ManualRow(0));
+  terminal_.Type(kPgDn);
+  EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(24); }));
+  terminal_.Type("\033");
+  ASSERT_TRUE(terminal_.WaitUntil([&] { return !terminal_.alternate_screen(); }));
+  terminal_.Type("exit\r");
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+  vt::ExpectRestored(terminal_);
 }
 
 TEST_F(ViewerInTerminal, CtrlCAtAPromptEndsWithTheBreakStatus) {
@@ -193,7 +365,7 @@ TEST_F(ViewerInTerminal, CtrlCAtAPromptEndsWithTheBreakStatus) {
   ASSERT_TRUE(terminal_.WaitForText(" Find:"));
   terminal_.Type("\x03");
   EXPECT_EQ(terminal_.WaitForExit(), 130);
-  ExpectRestored();
+  vt::ExpectRestored(terminal_);
   // The system's ^C is the program's last word, and stays readable.
   EXPECT_EQ(terminal_.Row(0).substr(0, 2), "^C");
 }
@@ -205,11 +377,73 @@ TEST_F(ViewerInTerminal, WriteErrorStaysReadable) {
   ASSERT_TRUE(terminal_.WaitForText("Printer ready? <y/n>: "));
   terminal_.Type("y");
   EXPECT_EQ(terminal_.WaitForExit(), 1);
-  ExpectRestored();
+  vt::ExpectRestored(terminal_);
   EXPECT_EQ(terminal_.Row(0).substr(0, 16), "DOS Write Error.");
   EXPECT_NE(terminal_.Row(1).find("cannot open \"" + dir_ + "/missing/printer\""),
             std::string::npos);
 }
+
+// Terminal types without an alternate screen: the viewer leaves a cleared
+// screen in the terminal's own colours, the cursor top left.
+class TerminalWithoutAlternateScreen : public ViewerInTerminal,
+                                       public testing::WithParamInterface<const char*> {};
+
+TEST_P(TerminalWithoutAlternateScreen, EndsOnAClearedScreen) {
+  Start({}, {std::string("TERM=") + GetParam()});
+  ASSERT_TRUE(terminal_.WaitForText("PgDn")) << terminal_.Text();
+  Press(VTERM_KEY_PAGEDOWN);
+  terminal_.Type("\033");
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+  EXPECT_FALSE(terminal_.alternate_screen_seen());
+  vt::ExpectRestored(terminal_);
+  for (int row = 0; row < 25; ++row) {
+    EXPECT_EQ(terminal_.Row(row), std::string(80, ' ')) << row;
+    for (int column = 0; column < 80; ++column)
+      ASSERT_EQ(terminal_.At(row, column).background, -1) << row << "," << column;
+  }
+  EXPECT_EQ(terminal_.cursor().row, 0);
+  EXPECT_EQ(terminal_.cursor().col, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TerminalWithoutAlternateScreen, testing::Values("linux", "vt100"));
+
+// A terminal type that cannot show the screen ends the viewer at once with
+// one line that says why.
+struct UnusableType {
+  std::string name;
+  std::string setting;  // of TERM, or "TERM" alone to remove it
+  std::string message;
+};
+void PrintTo(const UnusableType& type, std::ostream* out) {
+  *out << type.name;
+}
+
+class UnusableTerminal : public ViewerInTerminal,
+                         public testing::WithParamInterface<UnusableType> {};
+
+TEST_P(UnusableTerminal, EndsWithStatus1AndTheReason) {
+  Start({}, {GetParam().setting});
+  EXPECT_EQ(terminal_.WaitForExit(), 1);
+  EXPECT_EQ(terminal_.output(), GetParam().message + "\r\n");
+  EXPECT_FALSE(terminal_.alternate_screen_seen());
+  EXPECT_TRUE(vt::SameModes(terminal_.modes(), terminal_.modes_at_start()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, UnusableTerminal,
+    testing::Values(
+        UnusableType{
+            "Dumb", "TERM=dumb",
+            "vadazud: terminal type \"dumb\" cannot place the cursor, which the viewer needs"},
+        UnusableType{
+            "Unset", "TERM",
+            "vadazud: TERM is not set; the viewer needs a terminal type that can place the cursor"},
+        UnusableType{"Unknown", "TERM=no-such-terminal",
+                     "vadazud: terminal type \"no-such-terminal\" is unknown (no terminfo entry); "
+                     "the viewer needs one that can place the cursor"}),
+    NameOfCase());
+
+// ---- The command line and redirection ----------------------------------------------
 
 TEST_F(ViewerInTerminal, BadOptionPrintsTheUsageWhereThePromptWas) {
   Start({"/x"});
@@ -229,12 +463,12 @@ TEST_F(ViewerInTerminal, HardCopyAsksOnTheCommandLine) {
   EXPECT_TRUE(terminal_.cursor_visible());
   terminal_.Type("y");
   EXPECT_EQ(terminal_.WaitForExit(), 0);
-  ExpectRestored();
+  vt::ExpectRestored(terminal_);
   const std::string printed = ReadFile(printer);
   EXPECT_EQ(printed.substr(printed.size() - 4), "\r\n\f\f");
 }
 
-TEST_F(ViewerInTerminal, RedirectedOutputIsTheSameWithoutATerminal) {
+TEST_F(ViewerInTerminal, RedirectedKeysAndOutputAreTheSameWithoutATerminal) {
   const std::string keys = dir_ + "/keys";
   std::ofstream(keys, std::ios::binary) << std::string("\0Q\0Q\0I\x1b", 7);  // PgDn PgDn PgUp ESC
   const process::Finished headless =
@@ -243,11 +477,104 @@ TEST_F(ViewerInTerminal, RedirectedOutputIsTheSameWithoutATerminal) {
   ASSERT_FALSE(headless.out.empty());
 
   const std::string out = dir_ + "/out";
-  Start({"/s"}, {}, {keys, out});
+  Start({"/s"}, {}, {keys, out, {}});
   EXPECT_EQ(terminal_.WaitForExit(), 0);
   EXPECT_TRUE(terminal_.alternate_screen_seen()) << "the screen showed on the terminal";
-  ExpectRestored();
+  vt::ExpectRestored(terminal_);
   EXPECT_EQ(ReadFile(out), headless.out);
+}
+
+// Standard output redirected, keys typed on the terminal: they work as
+// without redirection, and the listing is what the headless viewer writes
+// for the same keys (pages with /s, the help text in both). Alt+] as 8-bit
+// meta closes the help window: unlike ESC it needs no escape delay, so that
+// the keys can follow at once.
+class RedirectedOutput : public ViewerInTerminal,
+                         public testing::WithParamInterface<std::vector<std::string>> {};
+
+TEST_P(RedirectedOutput, TakesTheKeysFromTheTerminal) {
+  std::string dos_keys = scenario::key::kF1 + scenario::key::kAltCloseBracket;
+  std::string typed = "\033OP\xc3\x9d";
+  for (int page = 1; page < 14; ++page) {
+    dos_keys += scenario::key::kPgDn;
+    typed += kPgDn;
+  }
+  std::vector<std::string> argv = {process::Built("vadazud")};
+  argv.insert(argv.end(), GetParam().begin(), GetParam().end());
+  const process::Finished headless = process::Run(argv, dos_keys + scenario::key::kEsc);
+  ASSERT_EQ(headless.status, 0) << headless.err;
+
+  const std::string out = dir_ + "/out";
+  Start(GetParam(), {}, {"", out, {}});
+  ASSERT_TRUE(terminal_.WaitForText("PgDn")) << terminal_.Text();
+  terminal_.Type(typed);
+  EXPECT_TRUE(terminal_.WaitUntil([&] { return ReadFile(out) == headless.out; }));
+  if (GetParam().empty()) {
+    EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(312); }));
+  }
+  terminal_.Type("\033");
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+  vt::ExpectRestored(terminal_);
+  EXPECT_EQ(ReadFile(out), headless.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, RedirectedOutput,
+                         testing::Values(std::vector<std::string>{},
+                                         std::vector<std::string>{"/s"}),
+                         [](const testing::TestParamInfo<std::vector<std::string>>& info) {
+                           return info.param.empty() ? "Screen" : "StandardOutput";
+                         });
+
+// A listing that cannot be written ends the viewer with the reason and
+// status 1, the terminal put back.
+TEST_F(ViewerInTerminal, ListingThatCannotBeWrittenEndsTheViewer) {
+  struct Sink {
+    vt::Redirection redirection;
+    std::string reason;
+  };
+  for (const Sink& sink : {Sink{{"", "/dev/full", {}}, "No space left on device"},
+                           Sink{{"", "", {STDOUT_FILENO}}, "Bad file descriptor"}}) {
+    SCOPED_TRACE(sink.reason);
+    vt::VirtualTerminal terminal(25, 80);
+    terminal.Start({process::Built("vadazud"), "/s"}, {}, sink.redirection);
+    EXPECT_EQ(terminal.WaitForExit(), 1);
+    vt::ExpectRestored(terminal);
+    EXPECT_EQ(terminal.Row(0).find("vadazud: cannot write to standard output: " + sink.reason), 0u)
+        << terminal.Text();
+  }
+}
+
+// Closed standard descriptors are no free places for the printer file: it
+// gets exactly the printer stream. With standard output closed the
+// printer's question cannot be asked, which ends the viewer.
+TEST_F(ViewerInTerminal, ClosedStandardDescriptorsStayClosedToFiles) {
+  scenario::Scenario print;
+  print.keys = scenario::key::kAltH + "y";
+  const std::string stream = scenario::RunNative(print).printer;
+  ASSERT_FALSE(stream.empty());
+  struct Closed {
+    int fd;
+    int status;
+    std::string printed;
+  };
+  for (const Closed& closed : {Closed{STDERR_FILENO, 0, stream}, Closed{STDOUT_FILENO, 1, ""}}) {
+    SCOPED_TRACE(closed.fd);
+    const std::string printer = dir_ + "/printer" + std::to_string(closed.fd);
+    vt::VirtualTerminal terminal(25, 80);
+    terminal.Start({process::Built("vadazud")}, {"VADAZUD_PRINTER=" + printer},
+                   {"", "", {closed.fd}});
+    ASSERT_TRUE(terminal.WaitForText("↑↓  PgDn"));
+    terminal.Type("\033h");
+    if (closed.status == 0) {
+      ASSERT_TRUE(terminal.WaitForText("Printer ready? <y/n>: "));
+      terminal.Type("y");
+      terminal.WaitForQuiet();
+      terminal.Type("\033");
+    }
+    EXPECT_EQ(terminal.WaitForExit(), closed.status);
+    vt::ExpectRestored(terminal);
+    EXPECT_EQ(ReadFile(printer), closed.printed);
+  }
 }
 
 }  // namespace

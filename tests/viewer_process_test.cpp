@@ -35,6 +35,25 @@ TEST(ViewerProcessTest, EndOfKeysEndsTheViewer) {
   EXPECT_NE(run.out.find("\r\n"), std::string::npos);  // the first page went to standard output
 }
 
+// A listing that cannot be written ends the viewer at once, with the reason
+// and status 1.
+TEST(ViewerProcessTest, ListingThatCannotBeWrittenEndsTheViewer) {
+  struct Sink {
+    const char* redirection;
+    const char* reason;
+  };
+  for (const Sink& sink :
+       {Sink{">/dev/full", "No space left on device"}, Sink{">&-", "Bad file descriptor"}}) {
+    SCOPED_TRACE(sink.redirection);
+    const process::Finished run =
+        process::Run({"/bin/sh", "-c", std::string("exec \"$0\" /s ") + sink.redirection,
+                      process::Built("vadazud")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err,
+              std::string("vadazud: cannot write to standard output: ") + sink.reason + "\n");
+  }
+}
+
 class DamagedImageTest : public testing::Test {
  protected:
   void SetUp() override {

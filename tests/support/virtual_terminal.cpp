@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -39,9 +40,9 @@ int PaletteIndex(const VTermColor& colour, bool foreground) {
 
 }  // namespace
 
-VirtualTerminal::VirtualTerminal(int rows, int columns) {
+VirtualTerminal::VirtualTerminal(int rows, int columns, bool utf8) {
   vterm_ = vterm_new(rows, columns);
-  vterm_set_utf8(vterm_, 1);
+  vterm_set_utf8(vterm_, utf8);
   screen_ = vterm_obtain_screen(vterm_);
   vterm_screen_enable_altscreen(screen_, 1);
   callbacks_.settermprop = SetTermProp;
@@ -97,6 +98,7 @@ void VirtualTerminal::Start(const std::vector<std::string>& argv,
       const int out = open(redirection.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, STDOUT_FILENO);
     }
+    for (const int fd : redirection.closed) close(fd);
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
     unsetenv("LC_ALL");
@@ -104,7 +106,12 @@ void VirtualTerminal::Start(const std::vector<std::string>& argv,
     unsetenv("ESCDELAY");
     unsetenv("LINES");
     unsetenv("COLUMNS");
-    for (const std::string& setting : environment) putenv(const_cast<char*>(setting.c_str()));
+    for (const std::string& setting : environment) {
+      if (setting.find('=') == std::string::npos)
+        unsetenv(setting.c_str());
+      else
+        putenv(const_cast<char*>(setting.c_str()));
+    }
     signal(SIGPIPE, SIG_DFL);
     const rlimit no_core = {0, 0};  // a crash signal in a test leaves no core file
     setrlimit(RLIMIT_CORE, &no_core);
@@ -131,6 +138,7 @@ void VirtualTerminal::Pump(int timeout_ms) {
   char buffer[8192];
   const ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return;
+  output_.append(buffer, static_cast<size_t>(n));
   vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
   // Answers to the program's queries go back to it.
   char answer[256];
@@ -244,6 +252,19 @@ termios VirtualTerminal::modes() const {
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void ExpectRestored(VirtualTerminal& terminal) {
+  EXPECT_FALSE(terminal.alternate_screen());
+  EXPECT_TRUE(terminal.cursor_visible());
+  EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\033[A") << "cursor keys left in application mode";
+  EXPECT_TRUE(SameModes(terminal.modes(), terminal.modes_at_start()));
+  EXPECT_EQ(terminal.Text().find("ESC:Exit"), std::string::npos);
+  const size_t asked = terminal.output().rfind("\033[?1036h");
+  if (asked != std::string::npos) {
+    EXPECT_NE(terminal.output().find("\033[?1036r", asked), std::string::npos)
+        << "Alt key setting not put back";
+  }
 }
 
 }  // namespace vt

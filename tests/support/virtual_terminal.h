@@ -25,18 +25,20 @@ struct Cell {
 struct Redirection {
   std::string stdin_path;   // empty: the terminal
   std::string stdout_path;  // empty: the terminal
+  std::vector<int> closed;  // standard descriptors closed at the start
 };
 
 class VirtualTerminal {
  public:
-  VirtualTerminal(int rows, int columns);
+  // `utf8`: the emulator takes UTF-8; else one byte is one character.
+  VirtualTerminal(int rows, int columns, bool utf8 = true);
   ~VirtualTerminal();
   VirtualTerminal(const VirtualTerminal&) = delete;
   VirtualTerminal& operator=(const VirtualTerminal&) = delete;
 
   // Starts `argv` with this terminal as its controlling terminal, TERM
-  // xterm-256color and a UTF-8 locale, and `environment` ("NAME=value")
-  // on top.
+  // xterm-256color and a UTF-8 locale, and `environment` on top ("NAME=value"
+  // sets a variable, "NAME" alone removes it).
   void Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
              const Redirection& redirection = {});
   // Types bytes on the keyboard.
@@ -59,6 +61,7 @@ class VirtualTerminal {
   bool alternate_screen_seen() const { return alternate_screen_seen_; }  // at any time
   bool cursor_visible() const { return cursor_visible_; }
   int bells() const { return bells_; }
+  const std::string& output() const { return output_; }  // every byte the program sent
   VTermPos cursor() const;
   // What the terminal sends for `key` in its current keyboard modes.
   std::string KeyBytes(VTermKey key);
@@ -83,10 +86,17 @@ class VirtualTerminal {
   bool alternate_screen_seen_ = false;
   bool cursor_visible_ = true;
   int bells_ = 0;
+  std::string output_;
 };
 
 // termios fields a program could leave changed.
 bool SameModes(const termios& a, const termios& b);
+
+// Checks (gtest) that the terminal is as before the program ran: the
+// shell's screen, the cursor shown, cursor keys in their normal mode, the
+// line discipline as found, and xterm's Alt key setting, where the program
+// changed it, put back.
+void ExpectRestored(VirtualTerminal& terminal);
 
 }  // namespace vt
 

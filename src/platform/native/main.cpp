@@ -1,10 +1,13 @@
 // The native viewer: the core on the emulated PC, with the document read
 // from the viewer's own executable, the screen and keys in the terminal and
 // the printer stream sent to VADAZUD_PRINTER's sink.
+#include <errno.h>
+#include <fcntl.h>
 #include <locale.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
@@ -18,19 +21,37 @@
 
 namespace {
 
-long WriteToFd(int fd, const uint8_t* bytes, uint32_t count) {
+// Opens /dev/null on each of descriptors 0-2 that is closed, so that no file
+// opened later takes the place of standard input, output or error. Returns
+// whether standard output was closed.
+bool FillClosedStandardDescriptors() {
+  bool stdout_closed = false;
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free descriptor: this one, as those below are open.
+    open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (fd == STDOUT_FILENO) stdout_closed = true;
+  }
+  return stdout_closed;
+}
+
+// Writes all of `bytes` to `fd`: 0, or the error that stopped it.
+int WriteAll(int fd, const uint8_t* bytes, uint32_t count) {
   uint32_t done = 0;
   while (done < count) {
     const ssize_t n = write(fd, bytes + done, count - done);
-    if (n <= 0) return done > 0 ? static_cast<long>(done) : -1;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     done += static_cast<uint32_t>(n);
   }
-  return done;
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool stdout_closed = FillClosedStandardDescriptors();
   // The document travels inside this very executable. A viewer whose file
   // has no name on disk (run from memory, as vadazud-gen --preview does)
   // still opens itself through /proc/self/exe.
@@ -51,9 +72,18 @@ int main(int argc, char** argv) {
   emu::Pc pc(terminal::WantsMonochrome() ? emu::Adapter::kMda : emu::Adapter::kCga);
   native::Printer printer(getenv("VADAZUD_PRINTER"));
   pc.SetArguments(std::vector<std::string>(argv + 1, argv + argc));
-  pc.stdout_redirected = !isatty(STDOUT_FILENO);
-  pc.on_stdout = [](const uint8_t* bytes, uint32_t count) {
-    return WriteToFd(STDOUT_FILENO, bytes, count);
+  // Why the viewer stopped the program, if it did: it then ends with status 1.
+  std::string failure;
+  pc.stdout_redirected = !terminal::ShowsStandardOutput();
+  // A listing that cannot be written ends the viewer at once.
+  pc.on_stdout = [&failure, stdout_closed](const uint8_t* bytes, uint32_t count) -> long {
+    // A closed standard output only has /dev/null holding its place.
+    const int error = stdout_closed ? EBADF : WriteAll(STDOUT_FILENO, bytes, count);
+    if (error != 0) {
+      failure = std::string("cannot write to standard output: ") + strerror(error);
+      emu::Stop();
+    }
+    return count;
   };
   // A signal that ends the program while a print job waits has ended the
   // job; the program ends by it below, once the terminal is back.
@@ -68,7 +98,9 @@ int main(int argc, char** argv) {
     return printed;
   };
   printer.WatchKeys(terminal::PendingKeysFd, [&pc] { return terminal::TakeCancelKey(pc); });
-  pc.on_screen_use = terminal::UseScreen;
+  pc.on_screen_use = [&failure] {
+    if (!terminal::UseScreen(&failure)) emu::Stop();
+  };
   pc.on_teletype = terminal::ShowConsole;
   pc.on_beep = terminal::Beep;
   pc.on_key_wait = [&pc] { return terminal::WaitForKeys(pc); };
@@ -81,6 +113,10 @@ int main(int argc, char** argv) {
   if (const int sig = printer.ending_signal()) {
     signal(sig, SIG_DFL);
     raise(sig);
+  }
+  if (!failure.empty()) {
+    fprintf(stderr, "vadazud: %s\n", failure.c_str());
+    return 1;
   }
   return outcome.exit_code;
 }

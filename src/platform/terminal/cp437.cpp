@@ -38,6 +38,50 @@ const char32_t kCp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8h
 };
 
+// Sixteen bytes a line.
+const char kAsciiStandIn[257] =
+    " oo****o*oo*****"   // 00h
+    "><|!PS_|^v><L-^v"   // 10h
+    " !\"#$%&'()*+,-./"  // 20h
+    "0123456789:;<=>?"   // 30h
+    "@ABCDEFGHIJKLMNO"   // 40h
+    "PQRSTUVWXYZ[\\]^_"  // 50h
+    "`abcdefghijklmno"   // 60h
+    "pqrstuvwxyz{|}~^"   // 70h
+    "CueaaaaceeeiiiAA"   // 80h
+    "EaAooouuyOUcLYPf"   // 90h
+    "aiounNao?--%%!<>"   // A0h
+    "###|++++++|+++++"   // B0h
+    "++++-++++++++=++"   // C0h
+    "+++++++++++#_||-"   // D0h
+    "aBGpSsutFOOd8fen"   // E0h
+    "=+><()/~o..vn2# ";  // F0h
+
+namespace {
+
+struct LineDrawing {
+  uint8_t byte;
+  char letter;
+};
+
+constexpr LineDrawing kLineDrawing[] = {
+    {0xB0, 'h'}, {0xB1, 'a'}, {0xB2, 'a'}, {0xB3, 'x'}, {0xB4, 'u'}, {0xB5, 'u'}, {0xB6, 'u'},
+    {0xB7, 'k'}, {0xB8, 'k'}, {0xB9, 'u'}, {0xBA, 'x'}, {0xBB, 'k'}, {0xBC, 'j'}, {0xBD, 'j'},
+    {0xBE, 'j'}, {0xBF, 'k'}, {0xC0, 'm'}, {0xC1, 'v'}, {0xC2, 'w'}, {0xC3, 't'}, {0xC4, 'q'},
+    {0xC5, 'n'}, {0xC6, 't'}, {0xC7, 't'}, {0xC8, 'm'}, {0xC9, 'l'}, {0xCA, 'v'}, {0xCB, 'w'},
+    {0xCC, 't'}, {0xCD, 'q'}, {0xCE, 'n'}, {0xCF, 'v'}, {0xD0, 'v'}, {0xD1, 'w'}, {0xD2, 'w'},
+    {0xD3, 'm'}, {0xD4, 'm'}, {0xD5, 'l'}, {0xD6, 'l'}, {0xD7, 'n'}, {0xD8, 'n'}, {0xD9, 'j'},
+    {0xDA, 'l'}, {0xDB, '0'},
+};
+
+}  // namespace
+
+char LineDrawingLetter(uint8_t byte) {
+  for (const LineDrawing& entry : kLineDrawing)
+    if (entry.byte == byte) return entry.letter;
+  return 0;
+}
+
 std::string Utf8(char32_t ch) {
   std::string text;
   if (ch < 0x80) {

@@ -13,6 +13,17 @@ namespace terminal {
 // 00h shows as a blank, as on the PC.
 extern const char32_t kCp437[256];
 
+// A plain ASCII character standing in for every glyph, where neither the
+// locale nor the terminal's line-drawing set has it: the letter without its
+// accent, the nearest sign, "+", "-", "|" and "=" for the lines.
+extern const char kAsciiStandIn[257];  // and a NUL
+
+// The letter of the glyph in the VT100 line-drawing set (terminfo's acsc
+// letters: "q" a horizontal line, "l" an upper left corner, ...): the
+// single and double lines, which the set draws single, the shades and the
+// full block; 0 for every other glyph.
+char LineDrawingLetter(uint8_t byte);
+
 // The UTF-8 text of a character of the Basic Multilingual Plane.
 std::string Utf8(char32_t ch);
 

@@ -4,7 +4,7 @@
 #include <curses.h>
 #include <stdio.h>
 
-#include "platform/terminal/cp437.h"
+#include "platform/terminal/glyphs.h"
 #include "platform/terminal/palette.h"
 
 namespace terminal {
@@ -17,10 +17,11 @@ void DrawCells(const emu::Pc& pc) {
   for (int row = 0; row < emu::kRows; ++row)
     for (int column = 0; column < emu::kColumns; ++column) {
       const CellStyle style = StyleFor(pc.Attr(row, column));
-      const wchar_t glyph[2] = {
-          style.blank ? L' ' : static_cast<wchar_t>(kCp437[pc.Cell(row, column)]), L'\0'};
+      const CellGlyph glyph =
+          style.blank ? CellGlyph{L' ', A_NORMAL} : ScreenGlyph(pc.Cell(row, column));
+      const wchar_t text[2] = {glyph.ch, L'\0'};
       cchar_t cell;
-      setcchar(&cell, glyph, style.attrs, style.pair, nullptr);
+      setcchar(&cell, text, style.attrs | glyph.attrs, style.pair, nullptr);
       // The bottom-right cell reports an error (the cursor cannot step past
       // it) but is drawn.
       mvadd_wch(row, column, &cell);
@@ -45,9 +46,13 @@ void DrawNotice() {
 
 }  // namespace
 
+bool ScreenFits() {
+  return LINES >= emu::kRows && COLS >= emu::kColumns;
+}
+
 void ShowScreen(const emu::Pc& pc) {
   erase();
-  if (LINES < emu::kRows || COLS < emu::kColumns) {
+  if (!ScreenFits()) {
     DrawNotice();
   } else {
     DrawCells(pc);

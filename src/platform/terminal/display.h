@@ -11,6 +11,9 @@ namespace terminal {
 // Draws onto the running curses screen and sends what changed.
 void ShowScreen(const emu::Pc& pc);
 
+// The running curses screen holds the PC's 80×25 cells.
+bool ScreenFits();
+
 }  // namespace terminal
 
 #endif

@@ -1,7 +1,8 @@
-// The key tables.
+// The key tables and the decoder's states.
 #include "platform/terminal/keys.h"
 
-#include <stdint.h>
+#include <curses.h>
+#include <wchar.h>
 
 #include "platform/terminal/cp437.h"
 
@@ -9,13 +10,15 @@ namespace terminal {
 
 namespace {
 
-// Sequences bound here come back from curses as this base plus the scan
-// code of the PC key they stand for.
-constexpr int kScanKeyBase = KEY_MAX + 1;
+constexpr uint8_t kEsc = 0x1B;
+constexpr uint8_t kBel = 0x07;
+constexpr uint8_t kDel = 0x7F;
+constexpr size_t kLongestSequence = 32;  // longer ones are no key: kept no further
 
 // PC scan codes.
 enum : uint8_t {
-  kF1 = 0x3B,  // F1-F10: 3Bh-44h
+  kCtrl2 = 0x03,  // Ctrl-2 (Ctrl-@, Ctrl-Space): the PC's NUL key
+  kF1 = 0x3B,     // F1-F10: 3Bh-44h
   kHome = 0x47,
   kUp = 0x48,
   kPgUp = 0x49,
@@ -25,7 +28,7 @@ enum : uint8_t {
   kDown = 0x50,
   kPgDn = 0x51,
   kIns = 0x52,
-  kDel = 0x53,
+  kDelete = 0x53,
   kShiftF1 = 0x54,  // Shift+F1-F10: 54h-5Dh
   kShiftTab = 0x0F,
   kAltBracket = 0x1B,
@@ -84,7 +87,7 @@ constexpr Sequence kSequences[] = {
     {"\033OH", kHome},
     {"\033OF", kEnd},
     {"\033[2~", kIns},
-    {"\033[3~", kDel},
+    {"\033[3~", kDelete},
     {"\033[5~", kPgUp},
     {"\033[6~", kPgDn},
     // The Linux console, screen, tmux and PuTTY: Home and End as VT220
@@ -118,70 +121,290 @@ constexpr Sequence kSequences[] = {
     {"\033[Z", kShiftTab},
 };
 
-// Keys terminfo decodes, by their curses codes.
-struct CursesKey {
-  int code;
-  uint8_t scan;
+// Keys in terminfo, by capability name: the cursor and editing keys, the
+// keypad's corners in application mode, F1-F10.
+constexpr Sequence kTerminfoKeys[] = {
+    {"khome", kHome},    {"kcuu1", kUp},   {"kpp", kPgUp},   {"kcub1", kLeft}, {"kcuf1", kRight},
+    {"kend", kEnd},      {"kcud1", kDown}, {"knp", kPgDn},   {"kich1", kIns},  {"kdch1", kDelete},
+    {"kcbt", kShiftTab}, {"ka1", kHome},   {"ka3", kPgUp},   {"kc1", kEnd},    {"kc3", kPgDn},
+    {"kf1", kF1},        {"kf2", kF1 + 1}, {"kf3", kF1 + 2}, {"kf4", kF1 + 3}, {"kf5", kF1 + 4},
+    {"kf6", kF1 + 5},    {"kf7", kF1 + 6}, {"kf8", kF1 + 7}, {"kf9", kF1 + 8}, {"kf10", kF1 + 9},
 };
-
-constexpr CursesKey kCursesKeys[] = {
-    {KEY_HOME, kHome},
-    {KEY_UP, kUp},
-    {KEY_PPAGE, kPgUp},
-    {KEY_LEFT, kLeft},
-    {KEY_RIGHT, kRight},
-    {KEY_END, kEnd},
-    {KEY_DOWN, kDown},
-    {KEY_NPAGE, kPgDn},
-    {KEY_IC, kIns},
-    {KEY_DC, kDel},
-    {KEY_BTAB, kShiftTab},
-    // The keypad's corners, in application mode.
-    {KEY_A1, kHome},
-    {KEY_A3, kPgUp},
-    {KEY_C1, kEnd},
-    {KEY_C3, kPgDn},
-};
-
-void Bind(const std::string& bytes, uint8_t scan) {
-  // A sequence that is the start of a longer one (ESC O, Alt+Shift+O) cannot
-  // be bound; curses refuses it and the key stays as it was.
-  define_key(bytes.c_str(), kScanKeyBase + scan);
-}
 
 std::string Extended(uint8_t scan) {
   return std::string(1, '\0') + static_cast<char>(scan);
 }
 
-}  // namespace
-
-void DefineKeys() {
-  for (const Sequence& sequence : kSequences) Bind(sequence.bytes, sequence.scan);
-  // Alt arrives as ESC before the key.
-  for (int letter = 0; letter < 26; ++letter) {
-    Bind(std::string("\033") + static_cast<char>('a' + letter), kAltLetter[letter]);
-    Bind(std::string("\033") + static_cast<char>('A' + letter), kAltLetter[letter]);
-  }
-  for (int digit = 1; digit <= 10; ++digit)
-    Bind(std::string("\033") + static_cast<char>('0' + digit % 10), kAlt1 + digit - 1);
-  Bind("\033]", kAltBracket);
+// The Alt key of an ordinary key `ch` (ESC before it, or 8-bit meta): the
+// letters, digits and "]" have one; empty for the rest.
+std::string AltKey(uint8_t ch) {
+  if (ch >= 'a' && ch <= 'z') return Extended(kAltLetter[ch - 'a']);
+  if (ch >= 'A' && ch <= 'Z') return Extended(kAltLetter[ch - 'A']);
+  if (ch >= '1' && ch <= '9') return Extended(kAlt1 + ch - '1');
+  if (ch == '0') return Extended(kAlt1 + 9);
+  if (ch == ']') return Extended(kAltBracket);
+  return "";
 }
 
-std::string DosKeyBytes(int result, wint_t key) {
-  if (result == KEY_CODE_YES) {
-    const int code = static_cast<int>(key);
-    if (code >= kScanKeyBase && code < kScanKeyBase + 0x100) return Extended(code - kScanKeyBase);
-    if (code >= KEY_F(1) && code <= KEY_F(10)) return Extended(kF1 + code - KEY_F(1));
-    if (code == KEY_BACKSPACE) return "\b";
-    if (code == KEY_ENTER) return "\r";
-    for (const CursesKey& entry : kCursesKeys)
-      if (entry.code == code) return Extended(entry.scan);
+// 8-bit meta: a character of A0h-FFh is Alt with the key of its low 7 bits.
+std::string MetaKey(char32_t ch) {
+  return ch >= 0xA0 && ch <= 0xFF ? AltKey(static_cast<uint8_t>(ch - 0x80)) : "";
+}
+
+// A typed character: ASCII as it stands, the PC's NUL key for NUL,
+// Backspace for DEL, the code page 437 byte of any other character the PC
+// has; empty for the rest.
+std::string CharacterKey(char32_t ch) {
+  if (ch == 0) return Extended(kCtrl2);
+  if (ch == kDel) return "\b";
+  if (ch < 0x80) return std::string(1, static_cast<char>(ch));
+  uint8_t byte;
+  if (Cp437Byte(ch, &byte)) return std::string(1, static_cast<char>(byte));
+  return "";
+}
+
+// The C1 controls that open a sequence, as the ESC form's second byte.
+char C1Introducer(uint8_t byte) {
+  switch (byte) {
+    case 0x9B:  // CSI
+    case 0x8F:  // SS3
+    case 0x90:  // DCS
+    case 0x98:  // SOS
+    case 0x9D:  // OSC
+    case 0x9E:  // PM
+    case 0x9F:  // APC
+      return static_cast<char>(byte - 0x40);
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {
+  for (const Sequence& sequence : kSequences)
+    sequences_.emplace_back(sequence.bytes, Extended(sequence.scan));
+  if (utf8_) return;
+  for (int byte = 0; byte < 0x100; ++byte) {
+    if (byte >= 0x80 && byte < 0xA0) continue;  // C1 controls: no keys
+    std::string key = MetaKey(static_cast<char32_t>(byte));
+    if (key.empty()) {
+      const wint_t ch = btowc(byte);
+      if (ch != WEOF) key = CharacterKey(static_cast<char32_t>(ch));
+    }
+    eight_bit_[byte] = key;
+  }
+}
+
+void KeyDecoder::AddTerminfoKeys() {
+  // After the table, which thereby wins where the two differ.
+  for (const Sequence& key : kTerminfoKeys) {
+    const char* bytes = tigetstr(key.bytes);
+    if (bytes && bytes != reinterpret_cast<char*>(-1) && bytes[0] == kEsc)
+      sequences_.emplace_back(bytes, Extended(key.scan));
+  }
+  const char* enter = tigetstr("kent");  // the keypad's Enter in application mode
+  if (enter && enter != reinterpret_cast<char*>(-1) && enter[0] == kEsc)
+    sequences_.emplace_back(enter, "\r");
+}
+
+std::string KeyDecoder::Feed(uint8_t byte) {
+  switch (state_) {
+    case State::kGround:
+      return Ground(byte);
+    case State::kUtf8:
+      return Utf8Byte(byte);
+    case State::kEscape:
+      return EscapeByte(byte);
+    case State::kCsi:
+    case State::kSs3:
+      return SequenceByte(byte);
+    case State::kString:
+    case State::kStringEscape:
+      return StringByte(byte);
+    case State::kMouse:
+      return --bytes_left_ > 0 ? "" : Finish("");
+  }
+  return "";
+}
+
+std::string KeyDecoder::Expire() {
+  switch (state_) {
+    case State::kGround:
+      return "";
+    case State::kEscape:
+      return Finish(std::string(1, static_cast<char>(kEsc)));
+    case State::kCsi:
+    case State::kSs3:
+    case State::kString:
+      // ESC and an introducer alone: Alt with that key (ESC O is Alt+Shift+O).
+      if (sequence_.size() == 2 && static_cast<uint8_t>(sequence_[0]) == kEsc)
+        return Finish(AltKey(static_cast<uint8_t>(sequence_[1])));
+      return Finish("");
+    default:
+      return Finish("");
+  }
+}
+
+// ---- The states ------------------------------------------------------------------
+
+std::string KeyDecoder::Finish(const std::string& key) {
+  state_ = State::kGround;
+  const bool meta = meta_;
+  meta_ = false;
+  return meta ? "" : key;
+}
+
+std::string KeyDecoder::Restart(uint8_t byte) {
+  meta_ = false;
+  state_ = State::kGround;
+  return Ground(byte);
+}
+
+void KeyDecoder::Begin(State state, uint8_t introducer) {
+  state_ = state;
+  sequence_.assign(1, static_cast<char>(introducer));
+}
+
+void KeyDecoder::Keep(uint8_t byte) {
+  if (sequence_.size() <= kLongestSequence) sequence_ += static_cast<char>(byte);
+}
+
+std::string KeyDecoder::Lookup() const {
+  std::string bytes = sequence_;
+  if (!bytes.empty() && static_cast<uint8_t>(bytes[0]) != kEsc)
+    bytes.replace(0, 1, {static_cast<char>(kEsc), C1Introducer(static_cast<uint8_t>(bytes[0]))});
+  for (const auto& [known, key] : sequences_)
+    if (known == bytes) return key;
+  return "";
+}
+
+std::string KeyDecoder::Ground(uint8_t byte) {
+  if (byte == kEsc) {
+    Begin(State::kEscape, byte);
     return "";
   }
-  if (key == 0x7F) return "\b";  // terminals that send DEL for Backspace
-  if (key < 0x80) return std::string(1, static_cast<char>(key));
-  uint8_t byte;
-  if (Cp437Byte(static_cast<char32_t>(key), &byte)) return std::string(1, static_cast<char>(byte));
+  if (!utf8_) {
+    if (const char introducer = C1Introducer(byte)) {
+      Begin(introducer == '['   ? State::kCsi
+            : introducer == 'O' ? State::kSs3
+                                : State::kString,
+            byte);
+      return "";
+    }
+    return Finish(eight_bit_[byte]);
+  }
+  if (byte < 0x80) return Finish(CharacterKey(byte));
+  // A lead byte, and the range its first continuation byte must lie in:
+  // that rules out overlong forms, surrogates and code points past 10FFFFh.
+  next_low_ = 0x80;
+  next_high_ = 0xBF;
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    bytes_left_ = 1;
+    code_point_ = byte & 0x1F;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    bytes_left_ = 2;
+    code_point_ = byte & 0x0F;
+    if (byte == 0xE0) next_low_ = 0xA0;
+    if (byte == 0xED) next_high_ = 0x9F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    bytes_left_ = 3;
+    code_point_ = byte & 0x07;
+    if (byte == 0xF0) next_low_ = 0x90;
+    if (byte == 0xF4) next_high_ = 0x8F;
+  } else {
+    return Finish("");  // a continuation byte on its own, or never valid
+  }
+  state_ = State::kUtf8;
+  return "";
+}
+
+std::string KeyDecoder::Utf8Byte(uint8_t byte) {
+  // Out of range: the character so far is dropped, the byte starts afresh.
+  if (byte < next_low_ || byte > next_high_) return Restart(byte);
+  code_point_ = code_point_ << 6 | (byte & 0x3F);
+  next_low_ = 0x80;
+  next_high_ = 0xBF;
+  if (--bytes_left_ > 0) return "";
+  const std::string meta = MetaKey(code_point_);
+  return Finish(meta.empty() ? CharacterKey(code_point_) : meta);
+}
+
+std::string KeyDecoder::EscapeByte(uint8_t byte) {
+  switch (byte) {
+    case '[':
+      state_ = State::kCsi;
+      break;
+    case 'O':
+      state_ = State::kSs3;
+      break;
+    case 'P':  // DCS
+    case ']':  // OSC
+    case 'X':  // SOS
+    case '^':  // PM
+    case '_':  // APC
+      state_ = State::kString;
+      break;
+    case kEsc:
+      // ESC ESC: Alt with whatever the second ESC begins.
+      meta_ = true;
+      return "";
+    default:
+      if (byte >= 0x20 && byte < kDel) return Finish(AltKey(byte));
+      if (byte < 0x80) return Finish("");  // Alt with a control key: no PC key
+      // Alt with a character outside ASCII, no PC key either.
+      meta_ = true;
+      state_ = State::kGround;
+      return Ground(byte);
+  }
+  Keep(byte);
+  return "";
+}
+
+std::string KeyDecoder::SequenceByte(uint8_t byte) {
+  if (state_ == State::kCsi && sequence_.size() == 2) {
+    // The Linux console's F1-F5 (ESC [ [ A) and the old mouse report (ESC
+    // [ M and three bytes) do not follow the common form.
+    if (byte == '[' && static_cast<uint8_t>(sequence_[0]) == kEsc) {
+      Keep(byte);
+      return "";
+    }
+    if (byte == 'M') {
+      state_ = State::kMouse;
+      bytes_left_ = 3;
+      return "";
+    }
+  }
+  // Parameters 30h-3Fh, intermediates 20h-2Fh (SS3 takes no intermediates),
+  // then a final byte.
+  if ((byte >= 0x30 && byte <= 0x3F) || (state_ == State::kCsi && byte >= 0x20 && byte < 0x30)) {
+    Keep(byte);
+    return "";
+  }
+  if (byte >= 0x40 && byte < kDel) {
+    Keep(byte);
+    return Finish(Lookup());
+  }
+  // Not part of a control sequence: it is dropped, and the byte starts
+  // afresh, so that ESC, Enter and Ctrl-C still act.
+  return Restart(byte);
+}
+
+std::string KeyDecoder::StringByte(uint8_t byte) {
+  if (state_ == State::kStringEscape) {
+    if (byte == '\\') return Finish("");  // ST
+    // The string has ended without its terminator; ESC began something new.
+    meta_ = false;
+    Begin(State::kEscape, kEsc);
+    return EscapeByte(byte);
+  }
+  if (byte == kBel) return Finish("");
+  if (byte == kEsc) {
+    state_ = State::kStringEscape;
+    return "";
+  }
+  if (byte < 0x20 || byte == kDel) return Restart(byte);
+  Keep(byte);
   return "";
 }
 

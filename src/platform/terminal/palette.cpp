@@ -61,6 +61,9 @@ void InitPalette(bool monochrome) {
   palette.monochrome = monochrome || !has_colors();
   if (!palette.monochrome) {
     start_color();
+    // Colour pair 0 is the terminal's own colours, for the cells outside
+    // the PC's screen.
+    use_default_colors();
     palette.colours = COLORS;
   }
 }

@@ -1,24 +1,24 @@
 // The session's state record and its moves: finding the terminal, line
-// mode, full screen, suspending and putting everything back.
+// mode, full screen, reading keys, suspending and putting everything back.
 #include "platform/terminal/session.h"
 
 #include <curses.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
-#include <locale.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "platform/terminal/cp437.h"
 #include "platform/terminal/display.h"
+#include "platform/terminal/glyphs.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/palette.h"
 #include "platform/terminal/signals.h"
@@ -29,15 +29,22 @@ namespace terminal {
 
 namespace {
 
-constexpr int kEscapeDelayMs = 50;          // a lone ESC reaches the program this soon
+constexpr int kEscapeDelayMs = 50;  // a lone ESC reaches the program this soon
+constexpr int kLongestEscapeDelayMs = 10000;
 constexpr size_t kLastMessageBytes = 2000;  // a screenful
 constexpr size_t kConsoleFlushBytes = 4096;
-constexpr wint_t kCtrlZ = 0x1A;
+constexpr char kCtrlC[] = "\x03";
+constexpr char kCtrlZ[] = "\x1a";
+constexpr char kEsc[] = "\x1b";
+// xterm sends Alt+key as ESC and the key (metaSendsEscape, DECSET 1036)
+// while the viewer runs; the setting is saved first and restored after.
+constexpr char kSaveAltSetting[] = "\033[?1036s";
+constexpr char kAltAsEscape[] = "\033[?1036h";
+constexpr char kRestoreAltSetting[] = "\033[?1036r";
 
 enum class Mode {
-  kHeadless,          // no terminal
-  kLine,              // a command-line program
-  kFullScreenWanted,  // the program has drawn; full screen from the next key wait
+  kHeadless,  // no terminal
+  kLine,      // a command-line program
   kFullScreen,
 };
 
@@ -46,19 +53,21 @@ struct Session {
   int fd = -1;                      // the terminal
   bool own_fd = false;              // opened here (the controlling terminal)
   bool can_draw = false;            // its type can place the cursor
+  std::string unusable;             // else why not
   bool keys_from_terminal = false;  // standard input is that terminal
+  bool shows_stdout = false;        // and so is standard output
   bool monochrome = false;
-  termios modes;  // the terminal's modes as found
-  // Line mode: a curses screen that only decodes keys; it writes to
-  // /dev/null, so the shell's screen stays as it is.
-  SCREEN* key_screen = nullptr;
-  FILE* key_screen_in = nullptr;
-  FILE* key_screen_out = nullptr;
-  WINDOW* key_pad = nullptr;
+  bool utf8 = true;            // the locale's character set is UTF-8
+  bool alt_as_escape = false;  // the terminal was asked for DECSET 1036
+  bool raw = false;            // line mode: the terminal gives every key as bytes
+  termios modes;               // the terminal's modes as found
+  KeyDecoder keys;
+  int escape_delay_ms = kEscapeDelayMs;
   // Full screen.
   SCREEN* screen = nullptr;
   FILE* screen_in = nullptr;
   FILE* screen_out = nullptr;
+  std::string clear_after;   // no alternate screen: clears the screen after full screen
   std::string console_text;  // line mode: console text not yet written
   bool line_open = false;    // line mode's last text did not end its line
   std::string last_message;  // console text since the last key wait
@@ -78,15 +87,15 @@ void WriteAll(int fd, const std::string& bytes) {
   }
 }
 
-// Console characters as UTF-8; the controls the teletype acts on stay
-// controls, every other byte shows its glyph.
+// Console characters in the locale's form; the controls the teletype acts
+// on stay controls, every other byte shows its glyph.
 std::string TerminalText(const std::string& console) {
   std::string text;
   for (const char ch : console) {
     if (ch == '\r' || ch == '\n' || ch == '\b' || ch == '\a')
       text += ch;
     else
-      text += Utf8Glyph(static_cast<uint8_t>(ch));
+      text += TextGlyph(static_cast<uint8_t>(ch));
   }
   return text;
 }
@@ -97,6 +106,75 @@ void FlushConsole() {
   const size_t last = session.console_text.find_last_not_of('\a');
   if (last != std::string::npos) session.line_open = session.console_text[last] != '\n';
   session.console_text.clear();
+}
+
+// ---- The terminal type -----------------------------------------------------------
+
+// A terminfo string of the terminal set up, without its padding marks;
+// empty when the terminal has none.
+std::string Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (!value || value == reinterpret_cast<char*>(-1)) return "";
+  std::string bytes;
+  for (const char* at = value; *at; ++at) {
+    if (at[0] == '$' && at[1] == '<' && strchr(at, '>')) {
+      at = strchr(at, '>');
+      continue;
+    }
+    bytes += *at;
+  }
+  return bytes;
+}
+
+// Reads the terminal type's entry: whether it can show the screen, its
+// colours, its keys.
+void LearnTerminalType() {
+  const char* type = getenv("TERM");
+  const std::string needed = "; the viewer needs a terminal type that can place the cursor";
+  if (!type || !*type) {
+    session.unusable = "TERM is not set" + needed;
+    return;
+  }
+  const std::string named = "terminal type \"" + std::string(type) + "\"";
+  int error;
+  if (setupterm(type, session.fd, &error) != OK) {
+    session.unusable = error == 1 ? named + " cannot place the cursor, which the viewer needs"
+                                  : named +
+                                        " is unknown (no terminfo entry); the viewer needs one "
+                                        "that can place the cursor";
+    return;
+  }
+  session.can_draw = !Capability("cup").empty();
+  if (!session.can_draw)
+    session.unusable = named + " cannot place the cursor, which the viewer needs";
+  if (tigetnum("colors") < 8) session.monochrome = true;
+  session.keys.AddTerminfoKeys();
+  del_curterm(cur_term);
+}
+
+// xterm and the terminals that take its type.
+bool IsXterm() {
+  const char* type = getenv("TERM");
+  return type && strncmp(type, "xterm", 5) == 0;
+}
+
+int EscapeDelayMs() {
+  const char* setting = getenv("ESCDELAY");  // as curses reads it
+  if (!setting) return kEscapeDelayMs;
+  char* end;
+  const long delay = strtol(setting, &end, 10);
+  return *setting && !*end && delay >= 0 && delay <= kLongestEscapeDelayMs ? static_cast<int>(delay)
+                                                                           : kEscapeDelayMs;
+}
+
+// Whether `fd` is the terminal the session uses. A descriptor opened from
+// /dev/tty does not show which device it is, but only the controlling
+// terminal has a foreground process group to tell.
+bool IsTheTerminal(int fd) {
+  if (!isatty(fd)) return false;
+  if (session.own_fd) return tcgetpgrp(fd) >= 0;
+  struct stat one, two;
+  return fstat(fd, &one) == 0 && fstat(session.fd, &two) == 0 && one.st_rdev == two.st_rdev;
 }
 
 // ---- Terminal modes ------------------------------------------------------------
@@ -115,95 +193,41 @@ void RestoreModes() {
   tcsetattr(session.fd, TCSADRAIN, &session.modes);
 }
 
-void SetEscapeDelay() {
-  if (!getenv("ESCDELAY")) set_escdelay(kEscapeDelayMs);
-}
-
-// The bytes that leave full screen, for a signal that ends the program
-// while curses cannot be called; the padding marks of terminfo are dropped.
-std::string LeaveSequence() {
-  std::string bytes;
-  for (const char* name : {"sgr0", "op", "cnorm", "rmkx", "rmcup"}) {
-    const char* value = tigetstr(name);
-    if (!value || value == reinterpret_cast<char*>(-1)) continue;
-    for (const char* at = value; *at; ++at) {
-      if (at[0] == '$' && at[1] == '<' && strchr(at, '>')) {
-        at = strchr(at, '>');
-        continue;
-      }
-      bytes += *at;
-    }
-  }
-  return bytes;
-}
-
-bool SameTerminal(int fd, int other) {
-  struct stat one, two;
-  return isatty(fd) && fstat(fd, &one) == 0 && fstat(other, &two) == 0 &&
-         one.st_rdev == two.st_rdev;
-}
-
-// ---- Line mode -------------------------------------------------------------------
-
 void ApplyKeyModes() {
-  if (!session.key_screen) return;
+  if (!session.raw) return;
   const termios raw = RawModes(session.modes);
   tcsetattr(session.fd, TCSADRAIN, &raw);
 }
 
-void StartKeyScreen() {
-  session.key_screen_out = fopen("/dev/null", "w");
-  session.key_screen_in = fdopen(dup(session.fd), "r");
-  if (!session.key_screen_out || !session.key_screen_in) return;
-  session.key_screen = newterm(nullptr, session.key_screen_out, session.key_screen_in);
-  if (!session.key_screen) return;
-  set_term(session.key_screen);
-  nonl();
-  noecho();
-  SetEscapeDelay();
-  DefineKeys();
-  // Keys are read through a pad: reading from it draws nothing.
-  session.key_pad = newpad(1, 1);
-  keypad(session.key_pad, TRUE);
-  ApplyKeyModes();
+// `save`: the terminal keeps its own setting first, for RestoreAltSetting.
+void AskAltAsEscape(bool save) {
+  if (session.alt_as_escape)
+    WriteAll(session.fd, std::string(save ? kSaveAltSetting : "") + kAltAsEscape);
 }
 
-void StopKeyScreen() {
-  if (session.key_screen) {
-    set_term(session.key_screen);
-    delwin(session.key_pad);
-    endwin();
-    delscreen(session.key_screen);
-    session.key_screen = nullptr;
-    session.key_pad = nullptr;
-    RestoreModes();
-  }
-  if (session.key_screen_in) fclose(session.key_screen_in);
-  if (session.key_screen_out) fclose(session.key_screen_out);
-  session.key_screen_in = session.key_screen_out = nullptr;
+void RestoreAltSetting() {
+  if (session.alt_as_escape) WriteAll(session.fd, kRestoreAltSetting);
+}
+
+// What a signal that ends the program sends before the modes go back.
+void SetLeaveBytes(const std::string& screen) {
+  SetLeaveSequence(screen + (session.alt_as_escape ? kRestoreAltSetting : ""));
 }
 
 // ---- Full screen -----------------------------------------------------------------
 
-// The terminal cannot show the screen: the program goes on unseen, reading
-// standard input's bytes as keys.
-void GiveUpScreen() {
-  const char* type = getenv("TERM");
-  fprintf(stderr, "vadazud: terminal type \"%s\" cannot show the screen\n", type ? type : "");
-  session.mode = Mode::kHeadless;
-  session.keys_from_terminal = false;
-}
-
-void EnterFullScreen() {
-  FlushConsole();
-  StopKeyScreen();
+bool EnterFullScreen() {
+  RestoreModes();  // curses keeps the modes it finds as the shell's
+  session.raw = false;
   session.screen_out = fdopen(dup(session.fd), "w");
   session.screen_in = fdopen(dup(session.fd), "r");
   if (session.screen_out && session.screen_in)
     session.screen = newterm(nullptr, session.screen_out, session.screen_in);
   if (!session.screen) {
-    GiveUpScreen();
-    return;
+    if (session.screen_out) fclose(session.screen_out);
+    if (session.screen_in) fclose(session.screen_in);
+    session.screen_out = session.screen_in = nullptr;
+    return false;
   }
   set_term(session.screen);
   // When the keys come from elsewhere the terminal keeps its signal keys, so
@@ -212,16 +236,40 @@ void EnterFullScreen() {
   noecho();
   nonl();
   keypad(stdscr, TRUE);
-  SetEscapeDelay();
-  DefineKeys();
   InitPalette(session.monochrome);
-  SetLeaveSequence(LeaveSequence());
+  ChooseScreenGlyphs();
+  // Without an alternate screen the shell gets a cleared screen back, in
+  // the terminal's own colours, with the cursor top left.
+  const std::string reset = Capability("sgr0") + Capability("op");
+  const std::string alternate_off = Capability("rmcup");
+  session.clear_after = Capability("smcup").empty() ? reset + Capability("clear") : std::string();
+  SetLeaveBytes(reset + Capability("cnorm") + Capability("rmkx") +
+                (session.clear_after.empty() ? alternate_off : session.clear_after));
   session.mode = Mode::kFullScreen;
+  return true;
+}
+
+void LeaveFullScreen() {
+  set_term(session.screen);
+  endwin();
+  delscreen(session.screen);
+  session.screen = nullptr;
+  fclose(session.screen_in);
+  fclose(session.screen_out);
+  session.screen_in = session.screen_out = nullptr;
+  WriteAll(session.fd, session.clear_after);
 }
 
 void Repaint(const emu::Pc& pc) {
   reset_prog_mode();
   clearok(curscr, TRUE);
+  ShowScreen(pc);
+}
+
+void Resize(const emu::Pc& pc) {
+  winsize size;
+  if (ioctl(session.fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
+  resize_term(size.ws_row, size.ws_col);
   ShowScreen(pc);
 }
 
@@ -232,80 +280,93 @@ void Suspend(const emu::Pc& pc) {
     endwin();
   else
     RestoreModes();
+  RestoreAltSetting();
   StopNow();
   TakeContinued();
+  AskAltAsEscape(true);
   if (session.mode == Mode::kFullScreen)
     Repaint(pc);
   else
     ApplyKeyModes();
 }
 
-// Acts on the signals that interrupted a key wait.
-void HandleInterruption(const emu::Pc& pc) {
+// Acts on the signals noted since the last look.
+void HandleSignals(const emu::Pc& pc) {
   if (TakeStopRequest()) Suspend(pc);
   if (TakeContinued()) {
+    // Stopped without a word (SIGSTOP): the setting was never put back.
+    AskAltAsEscape(false);
     if (session.mode == Mode::kFullScreen)
       Repaint(pc);
     else
       ApplyKeyModes();
   }
+  if (TakeResized() && session.mode == Mode::kFullScreen) Resize(pc);
 }
 
 // ---- Keys --------------------------------------------------------------------------
+
+// What ended a wait for input.
+enum class Woken { kInput, kSignal, kTimeout, kFailure };
+
+// Waits until `fd` has bytes or a signal is noted, or `timeout_ms` (-1: no
+// limit) has passed.
+Woken WaitForInput(int fd, int timeout_ms) {
+  pollfd fds[2] = {{fd, POLLIN, 0}, {WakeFd(), POLLIN, 0}};
+  const int ready = poll(fds, 2, timeout_ms);
+  if (ready < 0) return errno == EINTR ? Woken::kSignal : Woken::kFailure;
+  if (ready == 0) return Woken::kTimeout;
+  return fds[0].revents ? Woken::kInput : Woken::kSignal;
+}
 
 // Keys from a standard input that is no terminal: its bytes as they come.
 bool ReadKeyBytes(emu::Pc& pc) {
   char buffer[4096];
   for (;;) {
+    const Woken woken = WaitForInput(STDIN_FILENO, -1);
+    if (woken == Woken::kFailure) return false;
+    HandleSignals(pc);
+    if (woken != Woken::kInput) continue;
     const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
     if (n > 0) {
       pc.PushKeys(std::string(buffer, static_cast<size_t>(n)));
       return true;
     }
-    if (n == 0 || errno != EINTR) return false;
-    HandleInterruption(pc);
+    if (n == 0 || (errno != EINTR && errno != EAGAIN)) return false;
   }
 }
 
-bool TerminalGone() {
-  pollfd terminal = {session.fd, POLLIN, 0};
-  return poll(&terminal, 1, 0) < 0 || (terminal.revents & (POLLHUP | POLLERR | POLLNVAL));
-}
-
-// The keys the session acts on itself, a resize and Ctrl-Z; true when `key`
-// was one of them.
-bool TakeSessionKey(const emu::Pc& pc, int result, wint_t key) {
-  if (result == KEY_CODE_YES && key == KEY_RESIZE) {
-    if (session.mode == Mode::kFullScreen) ShowScreen(pc);
-    return true;
-  }
-  if (result == OK && key == kCtrlZ && CanSuspend()) {
+// Hands a decoded key to the PC, or acts on it here; true when it went to
+// the PC.
+bool Deliver(emu::Pc& pc, const std::string& key) {
+  if (key.empty()) return false;
+  if (key == kCtrlZ && CanSuspend()) {
     Suspend(pc);
-    return true;
+    return false;
   }
-  return false;
+  // While the notice asks for a larger terminal, keys wait unseen: only
+  // ESC and Ctrl-C act.
+  if (session.mode == Mode::kFullScreen && !ScreenFits() && key != kEsc && key != kCtrlC)
+    return false;
+  pc.PushKeys(key);
+  return true;
 }
 
 bool ReadTerminalKeys(emu::Pc& pc) {
-  if (session.mode != Mode::kFullScreen && !session.key_screen) StartKeyScreen();
-  WINDOW* const window = session.mode == Mode::kFullScreen ? stdscr : session.key_pad;
-  if (!window) return ReadKeyBytes(pc);
   for (;;) {
-    wint_t key;
-    errno = 0;
-    const int result = wget_wch(window, &key);
-    if (result == ERR) {
-      // A signal broke the wait (curses may then report it more than once),
-      // or the terminal is gone.
-      if (TerminalGone()) return false;
-      HandleInterruption(pc);
-      continue;
-    }
-    if (TakeSessionKey(pc, result, key)) continue;
-    const std::string bytes = DosKeyBytes(result, key);
-    if (bytes.empty()) continue;
-    pc.PushKeys(bytes);
-    return true;
+    const Woken woken =
+        WaitForInput(session.fd, session.keys.Pending() ? session.escape_delay_ms : -1);
+    if (woken == Woken::kFailure) return false;
+    HandleSignals(pc);
+    if (woken == Woken::kTimeout && Deliver(pc, session.keys.Expire())) return true;
+    if (woken != Woken::kInput) continue;
+    uint8_t buffer[256];
+    const ssize_t n = read(session.fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return false;  // the terminal is gone
+    bool delivered = false;
+    for (ssize_t i = 0; i < n; ++i) delivered |= Deliver(pc, session.keys.Feed(buffer[i]));
+    if (delivered) return true;
   }
 }
 
@@ -316,43 +377,51 @@ bool ReadTerminalKeys(emu::Pc& pc) {
 void Open() {
   const char* no_colour = getenv("NO_COLOR");
   session.monochrome = no_colour && *no_colour;
-  if (isatty(STDOUT_FILENO)) {
-    session.fd = STDOUT_FILENO;
-  } else {
-    session.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    session.own_fd = session.fd >= 0;
-  }
+  session.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  session.own_fd = session.fd >= 0;
+  // Without a controlling terminal, an output that is a terminal will do.
+  if (session.fd < 0 && isatty(STDOUT_FILENO)) session.fd = STDOUT_FILENO;
   if (session.fd < 0 || tcgetattr(session.fd, &session.modes) != 0) {
+    if (session.own_fd) close(session.fd);
     session.fd = -1;
+    session.own_fd = false;
     return;
   }
   session.mode = Mode::kLine;
-  // Glyphs need a UTF-8 locale; a plain C one gets its UTF-8 form.
-  if (strcmp(nl_langinfo(CODESET), "UTF-8") != 0) setlocale(LC_CTYPE, "C.UTF-8");
-  int error;
-  if (setupterm(nullptr, session.fd, &error) == OK) {
-    const char* cursor_move = tigetstr("cup");
-    session.can_draw = cursor_move && cursor_move != reinterpret_cast<char*>(-1);
-    if (tigetnum("colors") < 8) session.monochrome = true;
-    del_curterm(cur_term);
-  }
-  session.keys_from_terminal = session.can_draw && SameTerminal(STDIN_FILENO, session.fd);
+  session.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  ChooseGlyphs(session.utf8);
+  session.keys = KeyDecoder(session.utf8);
+  session.escape_delay_ms = EscapeDelayMs();
+  LearnTerminalType();
+  session.keys_from_terminal = IsTheTerminal(STDIN_FILENO);
+  session.shows_stdout = IsTheTerminal(STDOUT_FILENO);
   InstallSignalHandlers(session.fd, session.modes);
+  session.alt_as_escape = session.keys_from_terminal && session.can_draw && IsXterm();
+  AskAltAsEscape(true);
+  SetLeaveBytes("");
 }
 
 bool WantsMonochrome() {
   return session.monochrome;
 }
 
-void UseScreen() {
-  if (session.mode != Mode::kLine) return;
+bool ShowsStandardOutput() {
+  return session.shows_stdout;
+}
+
+bool UseScreen(std::string* why) {
+  if (session.mode != Mode::kLine) return true;
   FlushConsole();
   if (!session.can_draw) {
-    GiveUpScreen();
-    return;
+    *why = session.unusable;
+    return false;
+  }
+  if (!EnterFullScreen()) {
+    *why = "cannot start the screen on this terminal";
+    return false;
   }
   session.last_message.clear();
-  session.mode = Mode::kFullScreenWanted;
+  return true;
 }
 
 void ShowConsole(uint8_t ch) {
@@ -376,12 +445,16 @@ void Beep() {
 
 bool WaitForKeys(emu::Pc& pc) {
   session.last_message.clear();
-  if (session.mode == Mode::kFullScreenWanted) EnterFullScreen();
   if (session.mode == Mode::kFullScreen)
     ShowScreen(pc);
   else
     FlushConsole();
-  return session.keys_from_terminal ? ReadTerminalKeys(pc) : ReadKeyBytes(pc);
+  if (!session.keys_from_terminal) return ReadKeyBytes(pc);
+  if (session.mode == Mode::kLine && !session.raw) {
+    session.raw = true;
+    ApplyKeyModes();
+  }
+  return ReadTerminalKeys(pc);
 }
 
 int PendingKeysFd() {
@@ -389,43 +462,46 @@ int PendingKeysFd() {
 }
 
 bool TakeCancelKey(emu::Pc& pc) {
-  HandleInterruption(pc);
-  WINDOW* const window = session.mode == Mode::kFullScreen ? stdscr : session.key_pad;
-  if (!session.keys_from_terminal || !window) return false;
-  nodelay(window, TRUE);
-  bool cancel = false;
-  for (;;) {
-    wint_t key;
-    const int result = wget_wch(window, &key);
-    if (result == ERR) break;
-    if (TakeSessionKey(pc, result, key)) continue;
-    const std::string bytes = DosKeyBytes(result, key);
-    if (bytes == "\x1b" || bytes == "\x03") {
-      cancel = true;
-      break;
-    }
-    pc.PushKeys(bytes);
+  HandleSignals(pc);
+  if (PendingKeysFd() < 0) return false;
+  if (session.mode == Mode::kLine && !session.raw) {
+    session.raw = true;
+    ApplyKeyModes();
   }
-  nodelay(window, FALSE);
-  return cancel;
+  for (;;) {
+    // The bytes already there; an unfinished key waits out the escape delay.
+    const bool pending = session.keys.Pending();
+    const Woken woken = WaitForInput(session.fd, pending ? session.escape_delay_ms : 0);
+    if (woken == Woken::kFailure) return false;
+    HandleSignals(pc);
+    if (woken == Woken::kTimeout) {
+      if (!pending) return false;
+      const std::string key = session.keys.Expire();
+      if (key == kEsc || key == kCtrlC) return true;
+      Deliver(pc, key);
+      return false;
+    }
+    if (woken != Woken::kInput) continue;
+    uint8_t buffer[256];
+    const ssize_t n = read(session.fd, buffer, sizeof buffer);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return false;
+    for (ssize_t i = 0; i < n; ++i) {
+      const std::string key = session.keys.Feed(buffer[i]);
+      if (key == kEsc || key == kCtrlC) return true;
+      Deliver(pc, key);
+    }
+  }
 }
 
 void Close() {
   if (session.mode == Mode::kHeadless) return;
   FlushConsole();
-  const bool after_full_screen =
-      session.mode == Mode::kFullScreen || session.mode == Mode::kFullScreenWanted;
-  if (session.screen) {
-    set_term(session.screen);
-    endwin();
-    delscreen(session.screen);
-    session.screen = nullptr;
-    fclose(session.screen_in);
-    fclose(session.screen_out);
-  }
-  StopKeyScreen();
-  SetLeaveSequence("");
+  const bool after_full_screen = session.mode == Mode::kFullScreen;
+  if (session.screen) LeaveFullScreen();
   RestoreModes();
+  RestoreAltSetting();
+  SetLeaveSequence("");
   if (after_full_screen && !session.last_message.empty()) {
     std::string text = TerminalText(session.last_message);
     if (text.back() != '\n') text += "\r\n";

@@ -1,29 +1,37 @@
 // The terminal session: which terminal shows the screen and gives the keys,
-// as DOS redirection would have it, and the terminal's two modes. Until the
-// program first draws through the BIOS or video memory it is a command-line
-// program whose console text is written where the shell prompt was (line
-// mode); from then on it runs full screen on the alternate screen. Every
-// way out puts the terminal back as it was found.
+// as DOS redirection would have it, and the terminal's two modes. The
+// screen is always the controlling terminal; keys come from it unless
+// standard input is redirected, when they are standard input's bytes.
+// Until the program first draws through the BIOS or video memory it is a
+// command-line program whose console text is written where the shell
+// prompt was (line mode); from then on it runs full screen. Every way out
+// puts the terminal back as it was found.
 #ifndef VADAZUD_PLATFORM_TERMINAL_SESSION_H
 #define VADAZUD_PLATFORM_TERMINAL_SESSION_H
 
 #include <stdint.h>
 
+#include <string>
+
 #include "platform/emulated/pc.h"
 
 namespace terminal {
 
-// Finds the terminal: standard output when it is one, else the controlling
-// terminal. Without one, or on a terminal type that cannot place the
-// cursor, nothing is shown and keys are standard input's bytes (headless).
+// Finds the terminal. Without one nothing is shown and keys are standard
+// input's bytes (headless).
 void Open();
 
 // The emulated PC shall be a monochrome adapter: NO_COLOR is set, or the
 // terminal has no colours.
 bool WantsMonochrome();
 
+// Standard output is the terminal that shows the screen (not redirected).
+bool ShowsStandardOutput();
+
 // Hooks of the emulated PC.
-void UseScreen();              // the program draws: full screen from the next key wait on
+// The program draws: full screen from now on. False, with the reason in
+// `why`, when this terminal cannot show the screen: the program is to end.
+bool UseScreen(std::string* why);
 void ShowConsole(uint8_t ch);  // a character through the console teletype
 void Beep();
 // Shows the screen, then waits for keys and hands them to `pc`; false at
@@ -34,8 +42,9 @@ bool WaitForKeys(emu::Pc& pc);
 // descriptor on which the terminal's keys arrive, or -1 when the keys do not
 // come from the terminal.
 int PendingKeysFd();
-// Takes the keys that have arrived, without waiting, acting on resizes,
-// Ctrl-Z and stop signals as the key wait does. Returns true when one is ESC
+// Takes the keys that have arrived, waiting no longer than the escape delay
+// to finish one, acting on resizes, Ctrl-Z and stop signals as the key wait
+// does. Returns true when one is ESC
 // or Ctrl-C, which cancel the wait; the others go to `pc`, typed ahead.
 bool TakeCancelKey(emu::Pc& pc);
 

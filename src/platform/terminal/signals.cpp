@@ -1,6 +1,7 @@
 // Signal handlers and the little state they may touch.
 #include "platform/terminal/signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <string.h>
 #include <unistd.h>
@@ -18,6 +19,8 @@ char leave_bytes[256];
 volatile sig_atomic_t leave_length = 0;
 volatile sig_atomic_t stop_requested = 0;
 volatile sig_atomic_t continued = 0;
+volatile sig_atomic_t resized = 0;
+int wake_pipe[2] = {-1, -1};  // a byte in it for every noted signal
 bool can_suspend = false;
 
 void PutTerminalBack(int sig) {
@@ -31,11 +34,23 @@ void PutTerminalBack(int sig) {
   raise(sig);
 }
 
+void Wake() {
+  const char byte = 0;
+  const ssize_t ignored = write(wake_pipe[1], &byte, 1);  // a full pipe is awake already
+  (void)ignored;
+}
+
 void NoteStop(int) {
   stop_requested = 1;
+  Wake();
 }
 void NoteContinue(int) {
   continued = 1;
+  Wake();
+}
+void NoteResize(int) {
+  resized = 1;
+  Wake();
 }
 
 // Installs `handler` unless the signal was ignored at start. Returns whether
@@ -53,14 +68,25 @@ bool Catch(int sig, void (*handler)(int), int flags) {
   return true;
 }
 
+bool Take(volatile sig_atomic_t& note) {
+  char bytes[64];
+  while (wake_pipe[0] >= 0 && read(wake_pipe[0], bytes, sizeof bytes) > 0) {
+  }
+  const bool noted = note;
+  note = 0;
+  return noted;
+}
+
 }  // namespace
 
 void InstallSignalHandlers(int fd, const termios& modes) {
   terminal_fd = fd;
   terminal_modes = modes;
+  if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
   for (int sig : kEndingSignals) Catch(sig, PutTerminalBack, SA_RESETHAND | SA_NODEFER);
   can_suspend = Catch(SIGTSTP, NoteStop, 0);
   Catch(SIGCONT, NoteContinue, 0);
+  Catch(SIGWINCH, NoteResize, 0);
 }
 
 void SetLeaveSequence(const std::string& bytes) {
@@ -80,16 +106,20 @@ void StopNow() {
   Catch(SIGTSTP, NoteStop, 0);
 }
 
+int WakeFd() {
+  return wake_pipe[0];
+}
+
 bool TakeStopRequest() {
-  const bool noted = stop_requested;
-  stop_requested = 0;
-  return noted;
+  return Take(stop_requested);
 }
 
 bool TakeContinued() {
-  const bool noted = continued;
-  continued = 0;
-  return noted;
+  return Take(continued);
+}
+
+bool TakeResized() {
+  return Take(resized);
 }
 
 }  // namespace terminal

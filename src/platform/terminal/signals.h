@@ -1,8 +1,9 @@
 // Signals while the terminal is ours. Those that end the program (SIGINT,
 // SIGTERM, SIGHUP, SIGQUIT and the crash signals) put the terminal back at
 // once, with async-signal-safe calls only, and then end it as the signal
-// says. A stop request (SIGTSTP) and a continue (SIGCONT) are only noted:
-// the key wait, which they interrupt, acts on them.
+// says. A stop request (SIGTSTP), a continue (SIGCONT) and a change of the
+// terminal's size (SIGWINCH) are only noted, and wake the key wait, which
+// acts on them.
 #ifndef VADAZUD_PLATFORM_TERMINAL_SIGNALS_H
 #define VADAZUD_PLATFORM_TERMINAL_SIGNALS_H
 
@@ -16,8 +17,8 @@ namespace terminal {
 // started with ignored stay ignored.
 void InstallSignalHandlers(int fd, const termios& modes);
 
-// The bytes that leave full screen (sent before the modes are restored);
-// empty while in line mode.
+// The bytes that put the terminal's screen and keyboard back (sent before
+// the modes are restored).
 void SetLeaveSequence(const std::string& bytes);
 
 // Whether a stop may suspend the program: false when the shell that started
@@ -28,9 +29,14 @@ bool CanSuspend();
 // continued.
 void StopNow();
 
+// Readable once a noted signal has come: for the key wait's poll. Take the
+// notes to empty it.
+int WakeFd();
+
 // Each returns true once per signal noted since the last call.
 bool TakeStopRequest();
 bool TakeContinued();
+bool TakeResized();
 
 }  // namespace terminal
 

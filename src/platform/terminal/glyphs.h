@@ -1,0 +1,36 @@
+// How the PC's characters reach this terminal. In a UTF-8 locale each
+// glyph is its Unicode character. In any other locale nothing is written as
+// UTF-8: the box-drawing glyphs come from the terminal's line-drawing set,
+// every other glyph is the locale's own character where it has one, else
+// its ASCII stand-in.
+#ifndef VADAZUD_PLATFORM_TERMINAL_GLYPHS_H
+#define VADAZUD_PLATFORM_TERMINAL_GLYPHS_H
+
+#include <curses.h>
+#include <stdint.h>
+
+#include <string>
+
+namespace terminal {
+
+// A glyph as a curses cell: its character and the attribute (the
+// line-drawing set) it needs.
+struct CellGlyph {
+  wchar_t ch;
+  attr_t attrs;
+};
+
+// Chooses the forms for the locale in effect (LC_CTYPE); `utf8` tells
+// whether its character set is UTF-8.
+void ChooseGlyphs(bool utf8);
+// Adds the line-drawing set of the running curses screen.
+void ChooseScreenGlyphs();
+
+CellGlyph ScreenGlyph(uint8_t byte);
+// The bytes that show the glyph in text written straight to the terminal
+// (no line-drawing set there).
+const std::string& TextGlyph(uint8_t byte);
+
+}  // namespace terminal
+
+#endif

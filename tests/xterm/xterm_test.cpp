@@ -1,0 +1,249 @@
+// The manual's viewer in a real xterm on a virtual X server (Xvfb), typed
+// at with xdotool and photographed with ImageMagick's import: xterm as it
+// comes, which sends Alt+letter as an 8-bit character unless the program
+// asks for ESC-prefixed Alt keys, in a UTF-8 and an 8-bit locale.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/process.h"
+#include "support/scenario.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPatienceMs = 30000;  // a loaded machine may be slow; nothing waits longer
+constexpr int kPollMs = 50;
+
+long NowMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+// Waits until `condition` holds; false after kPatienceMs.
+bool WaitUntil(const std::function<bool()>& condition) {
+  const long end = NowMs() + kPatienceMs;
+  while (!condition()) {
+    if (NowMs() > end) return false;
+    usleep(kPollMs * 1000);
+  }
+  return true;
+}
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+// Starts `argv` with `environment` added to this program's; -1 on failure.
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment = {},
+            posix_spawn_file_actions_t* actions = nullptr) {
+  std::vector<char*> args, env;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  for (char** at = environ; *at; ++at) env.push_back(*at);
+  for (const std::string& setting : environment) env.push_back(const_cast<char*>(setting.c_str()));
+  env.push_back(nullptr);
+  pid_t pid;
+  return posix_spawn(&pid, args[0], actions, nullptr, args.data(), env.data()) == 0 ? pid : -1;
+}
+
+// Ends a process started here and collects it.
+void End(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
+// The mean colour of a picture, or of a strip of it at its top or bottom
+// (`gravity` North or South, `part` a size such as "100%x2%"), as
+// ImageMagick works it out: red, green, blue from 0 to 255.
+struct Colour {
+  int red = -1, green = -1, blue = -1;
+  bool Blue() const { return blue > 150 && red < 80 && green < 80; }
+  bool Light() const { return red > 130 && green > 130 && blue > 130; }
+};
+
+Colour MeanColour(const std::string& picture, const std::string& gravity = "",
+                  const std::string& part = "") {
+  std::vector<std::string> argv = {VADAZUD_CONVERT, picture};
+  if (!part.empty())
+    argv.insert(argv.end(), {"-gravity", gravity, "-crop", part + "+0+0", "+repage"});
+  argv.insert(argv.end(), {"-resize", "1x1!", "-depth", "8", "-format",
+                           "%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]", "info:"});
+  const process::Finished run = process::Run(argv);
+  Colour colour;
+  if (run.status == 0)
+    sscanf(run.out.c_str(), "%d %d %d", &colour.red, &colour.green, &colour.blue);
+  return colour;
+}
+
+// The locales the viewer runs in: their settings of LC_ALL.
+struct Locale {
+  std::string name;
+  std::string setting;
+};
+void PrintTo(const Locale& locale, std::ostream* out) {
+  *out << locale.setting;
+}
+
+class ViewerInXterm : public testing::TestWithParam<Locale> {
+ protected:
+  static void SetUpTestSuite() {
+    // The server writes its display number to the descriptor it is given
+    // once it takes clients.
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    server_ = Spawn({VADAZUD_XVFB, "-displayfd", std::to_string(ready[1]), "-screen", "0",
+                     "1024x768x24", "-nolisten", "tcp"},
+                    {}, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    std::string number;
+    pollfd wait = {ready[0], POLLIN, 0};
+    char ch;
+    while (server_ > 0 && poll(&wait, 1, kPatienceMs) > 0 && read(ready[0], &ch, 1) == 1 &&
+           ch != '\n')
+      number += ch;
+    close(ready[0]);
+    if (number.empty()) return;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    server_ready_ = true;
+  }
+  static void TearDownTestSuite() { End(server_); }
+
+  void SetUp() override {
+    if (!server_ready_) GTEST_SKIP() << "no X server could start (" VADAZUD_XVFB ")";
+    std::string pattern = testing::TempDir() + "/xterm-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    End(xterm_);
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+
+  // Starts the viewer in a new xterm and waits until its page shows.
+  void StartViewer(const std::string& locale) {
+    const std::string name = "vadazud-test-" + std::to_string(getpid());
+    // Once the viewer has ended: its exit status, then a line typed at the
+    // terminal as it is left.
+    const std::string command = "\"$0\"; echo $? > \"$1\"; head -n 1 > \"$2\"";
+    xterm_ =
+        Spawn({VADAZUD_XTERM, "-name", name, "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono",
+               "-fs", "11", "-e", "/bin/sh", "-c", command, process::Built("vadazud"),
+               (folder_ / "status").string(), (folder_ / "typed").string()},
+              {"LC_ALL=" + locale, "VADAZUD_PRINTER=" + (folder_ / "printer").string()});
+    ASSERT_GT(xterm_, 0);
+    ASSERT_TRUE(WaitUntil([&] {
+      const process::Finished search =
+          process::Run({VADAZUD_XDOTOOL, "search", "--classname", name});
+      window_ = search.out.substr(0, search.out.find('\n'));
+      return search.status == 0 && !window_.empty();
+    })) << "no xterm window";
+    ASSERT_TRUE(WaitUntil([&] { return MeanColour(Screenshot("start")).Blue(); }))
+        << "the viewer's page never showed";
+    ASSERT_EQ(process::Run({VADAZUD_XDOTOOL, "windowfocus", "--sync", window_}).status, 0);
+  }
+
+  // The window as a picture in the test's folder; its path.
+  std::string Screenshot(const std::string& name) {
+    const std::string path = (folder_ / (name + ".png")).string();
+    process::Run({VADAZUD_IMPORT, "-window", window_, path});
+    return path;
+  }
+
+  void Press(const std::vector<std::string>& keys) {
+    std::vector<std::string> argv = {VADAZUD_XDOTOOL, "key", "--delay", "20"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    ASSERT_EQ(process::Run(argv).status, 0);
+  }
+
+  // The viewer's exit status once it has ended; -1 if it does not.
+  int WaitForEnd() {
+    const fs::path status = folder_ / "status";
+    if (!WaitUntil([&] { return !ReadBytes(status).empty(); })) return -1;
+    return atoi(ReadBytes(status).c_str());
+  }
+
+  // What xterm sends for `keys` and Return after the viewer has ended.
+  std::string TypedAfterwards(const std::vector<std::string>& keys) {
+    std::vector<std::string> line = keys;
+    line.push_back("Return");
+    Press(line);
+    if (!WaitUntil([&] { return waitpid(xterm_, nullptr, WNOHANG) == xterm_; })) return "";
+    xterm_ = -1;
+    return ReadBytes(folder_ / "typed");
+  }
+
+  static pid_t server_;
+  static bool server_ready_;  // it took clients, on the display in DISPLAY
+  pid_t xterm_ = -1;
+  std::string window_;
+  fs::path folder_;
+};
+
+pid_t ViewerInXterm::server_ = -1;
+bool ViewerInXterm::server_ready_ = false;
+
+TEST_P(ViewerInXterm, AltHPrintsTheWholeDocument) {
+  scenario::Scenario print;
+  print.keys = scenario::key::kAltH + "y";
+  const std::string stream = scenario::RunNative(print).printer;
+  ASSERT_FALSE(stream.empty());
+
+  StartViewer(GetParam().setting);
+  Press({"alt+h", "y"});
+  const fs::path printer = folder_ / "printer";
+  EXPECT_TRUE(WaitUntil([&] {
+    return fs::exists(printer) && fs::file_size(printer) >= stream.size();
+  })) << "the printer file never filled";
+  EXPECT_EQ(ReadBytes(printer), stream);
+  Press({"Escape"});
+  EXPECT_EQ(WaitForEnd(), 0);
+  // The viewer asked for ESC-prefixed Alt keys; xterm's own setting is back.
+  EXPECT_EQ(TypedAfterwards({"alt+h"}), GetParam().setting == "C" ? "\xe8\n" : "\xc3\xa8\n");
+}
+
+// The page in the document's colours and the status bar in its own, kept
+// in the build folder (xterm-utf8.png, xterm-8bit.png) for people to see.
+TEST_P(ViewerInXterm, ScreenshotShowsThePageAndTheStatusBar) {
+  StartViewer(GetParam().setting);
+  const std::string picture = Screenshot("page");
+  fs::copy_file(picture, process::Built("xterm-" + GetParam().name + ".png"),
+                fs::copy_options::overwrite_existing);
+  EXPECT_TRUE(MeanColour(picture, "North", "100%x90%").Blue()) << "the page";
+  EXPECT_TRUE(MeanColour(picture, "South", "100%x2%").Light()) << "the status bar";
+  Press({"Escape"});
+  EXPECT_EQ(WaitForEnd(), 0);
+  TypedAfterwards({});
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ViewerInXterm,
+                         testing::Values(Locale{"utf8", "C.UTF-8"}, Locale{"8bit", "C"}),
+                         [](const testing::TestParamInfo<Locale>& info) {
+                           return info.param.name == "utf8" ? "Utf8" : "EightBit";
+                         });
+
+}  // namespace
