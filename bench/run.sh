@@ -60,6 +60,15 @@ pty_table=$("$build"/pty_bench "$work/text.txt" "$runs" "$work/viewer")
 echo "DOS program" >&2
 dos_figures=$("$build"/vadazud-dos-figures)
 
+# ---- The web page --------------------------------------------------------------
+# Sizes of pages vadazud-gen --html makes, and the manual's page in headless Chromium.
+echo "web page" >&2
+"$build"/vadazud-gen --html docs/guide.txt "$work/manual.html"
+echo "one line" >"$work/line.txt"
+"$build"/vadazud-gen --html "$work/line.txt" "$work/line.html"
+web_figures=$(/usr/bin/python3 bench/web_figures.py "$work/manual.html" "$work/line.html" \
+  "$build/vadazud.wasm" "$runs")
+
 # ---- README.md ------------------------------------------------------------------
 cores=$(nproc)
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
@@ -73,6 +82,7 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo "$pty_table"
   echo
   echo "$dos_figures"
+  echo "$web_figures"
   echo "<!-- figures:end -->"
 } >"$work/figures.md"
 

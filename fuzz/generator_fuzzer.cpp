@@ -25,6 +25,7 @@
 #include "options.h"
 #include "platform/native/document_section.h"
 #include "records.h"
+#include "support/from_base64.h"
 
 int GeneratorMain(int argc, char** argv);
 
@@ -195,6 +196,19 @@ void CheckDosImage(const std::string& image, const std::string& text,
   CheckDocument(fields, records, line_count, text, args);
 }
 
+// The page with its marks filled: the title, and the document as the block a
+// native image carries, in base64.
+void CheckHtmlImage(const std::string& page, const std::string& text,
+                    const std::vector<std::string>& args) {
+  Require(page.find("@VADAZUD-") == std::string::npos, "page marks left unfilled");
+  const std::string block = FromBase64(ElementText(page, "document"));
+  ImageBlock found;
+  Require(FindImageBlock(reinterpret_cast<const uint8_t*>(block.data()),
+                         static_cast<uint32_t>(block.size()), &found) == BlockCheck::kValid,
+          "page's image block is not valid");
+  CheckDocument(found.Fields, found.Records, found.LineCount, text, args);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -215,9 +229,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (outcome.status == 0) {
     if (made) {
       Require(outcome.out.empty(), "an image made with output");
-      Require(access(output.c_str(), X_OK) == 0, "the image is not executable");
       const std::string image = ReadAll(output);
-      if (image.compare(0, 2, "MZ") == 0)
+      const bool page = image.compare(0, 7, "<title>") == 0;
+      Require((access(output.c_str(), X_OK) == 0) != page,
+              page ? "the page is executable" : "the image is not executable");
+      if (page)
+        CheckHtmlImage(image, call.text, args);
+      else if (image.compare(0, 2, "MZ") == 0)
         CheckDosImage(image, call.text, args);
       else
         CheckNativeImage(image, call.text, args);

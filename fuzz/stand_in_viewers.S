@@ -1,8 +1,9 @@
-// What the fuzzers' images carry in place of the bare viewers: a few hundred
-// bytes each, so that every run writes a small file. The native one is an
-// ELF object with an empty document section, as the bare viewer has; the DOS
-// one has the near jump and the room for the header that the generator
-// fills in.
+// What the fuzzers' images carry in place of the bare viewers and the web
+// page: a few hundred bytes each, so that every run writes a small file. The
+// native one is an ELF object with an empty document section, as the bare
+// viewer has; the DOS one has the near jump and the room for the header that
+// the generator fills in; the page has the marks for the title and the
+// document.
         .section .rodata
         .balign 16
         .globl  kEmbeddedViewer
@@ -18,5 +19,12 @@ kEmbeddedDosViewer:
         .ascii  "stand-in for the DOS viewer's routines"
         .globl  kEmbeddedDosViewerEnd
 kEmbeddedDosViewerEnd:
+
+        .globl  kEmbeddedPage
+kEmbeddedPage:
+        .ascii  "<title>@VADAZUD-TITLE@</title>stand-in for the page"
+        .ascii  "<script id=\"document\">@VADAZUD-DOCUMENT@</script>"
+        .globl  kEmbeddedPageEnd
+kEmbeddedPageEnd:
 
         .section .note.GNU-stack, "", @progbits

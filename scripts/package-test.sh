@@ -4,7 +4,7 @@
 #     hardening feature), warnings as errors, and the whole test suite in it;
 #   - the programs built with nothing but the compilers, CMake, pkg-config,
 #     ncursesw and zlib: every other dependency hidden from CMake;
-#   - the test suite built without Unicorn and DOSBox;
+#   - the test suite built without any of its optional parts;
 #   - the Debian package built from a copy of the sources with nocheck,
 #     checked by lintian, extracted and run: the manual headless, and
 #     vadazud-gen on a text;
@@ -67,24 +67,28 @@ run_tests build-release
 
 echo "== Only the programs' dependencies"
 # pkg-config knows ncursesw alone (libvterm and Unicorn are looked for that
-# way); CMake is told to find neither GoogleTest, Google Benchmark nor DOSBox.
+# way); CMake is told to find none of the other dependencies.
+hidden=()
+for name in GTest DOSBox Xvfb Xterm Xdotool ImageMagick Node Chromium Selenium benchmark; do
+  hidden+=("-DCMAKE_DISABLE_FIND_PACKAGE_$name=ON")
+done
 mkdir "$work/pkgconfig"
 cp "$(pkg-config --variable=pcfiledir ncursesw)/ncursesw.pc" "$work/pkgconfig/"
-build_without minimal $'Left out: the benchmarks\nLeft out: the tests' \
-  -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
-  -DCMAKE_DISABLE_FIND_PACKAGE_DOSBox=ON
+build_without minimal $'Left out: the benchmarks\nLeft out: the tests' "${hidden[@]}"
 [ ! -e build-minimal/tests ] || fail "the minimal build has tests"
 headless minimal-pages 0 build-minimal/vadazud /s
 grep -aq "User manual of the vadazud viewer" "$work/minimal-pages" ||
   fail "the minimal build's manual does not show its first page"
 
-echo "== The tests without Unicorn and DOSBox"
-# pkg-config knows libvterm now too, but not Unicorn.
+echo "== The tests without any of their optional parts"
+# pkg-config knows libvterm now too, but not Unicorn; GoogleTest is found.
 cp "$(pkg-config --variable=pcfiledir vterm)/vterm.pc" "$work/pkgconfig/"
 build_without partial "Left out: the DOS program's tests in DOSBox
 Left out: the DOS program's tests under Unicorn
-Left out: the benchmarks" -DCMAKE_DISABLE_FIND_PACKAGE_DOSBox=ON \
-  -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+Left out: the WebAssembly viewer's tests under Node
+Left out: the benchmarks
+Left out: the viewer's tests in a real xterm
+Left out: the web page's tests in headless Chromium" "${hidden[@]:1}"
 run_tests build-partial
 
 echo "== The Debian package"

@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format
           libncurses-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less
-          pkg-config zlib1g-dev locales
+          pkg-config zlib1g-dev locales lld binaryen nodejs chromium chromium-driver
+          python3-selenium
           # scripts/package-test.sh: the Debian package, lintian, the man pages' check
           debhelper lintian man-db groff
           # the xterm tests and scripts/dos-screenshot.sh

@@ -22,15 +22,6 @@ uint16_t Le16(const std::string& bytes, size_t at) {
                                                                      << 8);
 }
 
-gen::Document GenDocument(const scenario::Document& document) {
-  gen::Document records;
-  records.ColourTextAttr = document.text_attr;
-  records.HighlightAttr = document.highlight_attr;
-  records.CloneName = document.clone_name;
-  records.Records = document.lines;
-  return records;
-}
-
 // The record bytes a document may have at most: the segment less the
 // prefix, the viewer, the top word and the least stack.
 size_t RoomForRecords() {
@@ -91,8 +82,8 @@ TEST(DosImageTest, TheManualsImageHoldsTheHeaderThenTheRecordsToTheLastByte) {
 
 TEST(DosImageTest, TheGeneratorWritesWhatItsImageLayoutMakes) {
   std::string image, error;
-  ASSERT_TRUE(
-      gen::MakeDosImage(scenario::DosViewer(), GenDocument(scenario::Manual()), &image, &error))
+  ASSERT_TRUE(gen::MakeDosImage(scenario::DosViewer(),
+                                scenario::GeneratorDocument(scenario::Manual()), &image, &error))
       << error;
   EXPECT_TRUE(image == scenario::DosManual());
 }
@@ -101,7 +92,8 @@ TEST(DosImageTest, TheLargestDocumentThatFitsRunsAsOnTheNativeBuild) {
   std::string image, error;
   scenario::Scenario run;
   run.document = DocumentOfRecordBytes(RoomForRecords());
-  ASSERT_TRUE(gen::MakeDosImage(scenario::DosViewer(), GenDocument(run.document), &image, &error))
+  ASSERT_TRUE(gen::MakeDosImage(scenario::DosViewer(), scenario::GeneratorDocument(run.document),
+                                &image, &error))
       << error;
   EXPECT_EQ(image.size(), 64 + 0xFFFE - 0x100 - gen::kLeastDosStackBytes);
 
@@ -116,7 +108,8 @@ TEST(DosImageTest, TheLargestDocumentThatFitsRunsAsOnTheNativeBuild) {
   EXPECT_EQ(dos.result.stopped, true);
 
   run.document = DocumentOfRecordBytes(RoomForRecords() + 1);
-  EXPECT_FALSE(gen::MakeDosImage(scenario::DosViewer(), GenDocument(run.document), &image, &error));
+  EXPECT_FALSE(gen::MakeDosImage(scenario::DosViewer(), scenario::GeneratorDocument(run.document),
+                                 &image, &error));
 }
 
 class DosGeneratorTest : public testing::Test {

@@ -543,8 +543,8 @@ TEST_F(GeneratorTest, PrintsItsVersionAndHelp) {
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
   for (const char* option :
-       {"--raw", "--strict", "--replace C", "--wrap", "--dos", "--preview", "--text-attr HH",
-        "--highlight-attr HH", "--clone-name NAME", "--version", "-h, --help"})
+       {"--raw", "--strict", "--replace C", "--wrap", "--dos", "--html", "--preview",
+        "--text-attr HH", "--highlight-attr HH", "--clone-name NAME", "--version", "-h, --help"})
     EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
   EXPECT_EQ(Generate({"-h"}).out, help.out);
 }

@@ -1,7 +1,8 @@
 // The machine as the viewer sees it: the DOS and PC BIOS services, video
 // memory and the two adapter registers. The core reaches the machine through
-// these names only. Two layers implement them: the emulated PC (native build
-// and tests) and the real DOS services (DOS build).
+// these names only. Three layers implement them: the emulated PC (native
+// build and tests), the real DOS services (DOS build) and the PC in the web
+// page's script (src/platform/web).
 #ifndef VADAZUD_PLATFORM_PLATFORM_H
 #define VADAZUD_PLATFORM_PLATFORM_H
 

@@ -38,13 +38,8 @@ const std::string& DosManual() {
 
 std::string DosImage(const Document& document, std::string* error) {
   if (IsManual(document)) return DosManual();
-  gen::Document records;
-  records.ColourTextAttr = document.text_attr;
-  records.HighlightAttr = document.highlight_attr;
-  records.CloneName = document.clone_name;
-  records.Records = document.lines;
   std::string image;
-  if (!gen::MakeDosImage(DosViewer(), records, &image, error)) return "";
+  if (!gen::MakeDosImage(DosViewer(), GeneratorDocument(document), &image, error)) return "";
   return image;
 }
 

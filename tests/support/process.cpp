@@ -57,6 +57,12 @@ std::string Built(const std::string& name) {
 
 Finished Run(const std::vector<std::string>& argv, const std::string& input,
              const std::string& directory) {
+  // Made before the fork: tests run several at once from threads, and the
+  // child of a threaded process may not allocate, since another thread may
+  // have held the allocator's lock at the fork.
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
   int in[2], out[2], err[2];
   Check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0 && pipe2(err, O_CLOEXEC) == 0,
         "pipe");
@@ -68,9 +74,6 @@ Finished Run(const std::vector<std::string>& argv, const std::string& input,
     dup2(out[1], 1);
     dup2(err[1], 2);
     if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
     execv(args[0], args.data());
     _exit(127);
   }

@@ -165,6 +165,15 @@ Replayable::Replayable(const std::vector<Scenario>& table) {
   all.insert(all.end(), table.begin(), table.end());
 }
 
+gen::Document GeneratorDocument(const Document& document) {
+  gen::Document records;
+  records.ColourTextAttr = document.text_attr;
+  records.HighlightAttr = document.highlight_attr;
+  records.CloneName = document.clone_name;
+  records.Records = document.lines;
+  return records;
+}
+
 Document NumberedLines(int count) {
   Document document;
   for (int i = 0; i < count; ++i) document.lines.push_back("line " + std::to_string(i));

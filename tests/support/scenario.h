@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gen/document.h"
 #include "platform/emulated/pc.h"
 #include "platform/emulated/run.h"
 
@@ -26,6 +27,10 @@ struct Document {
 
 // The built-in manual, read back from the records inside build/vadazud.
 const Document& Manual();
+
+// The same document as vadazud-gen holds it, to make images of it exactly
+// as the generator does.
+gen::Document GeneratorDocument(const Document& document);
 
 struct Scenario {
   std::string name;

@@ -1,5 +1,6 @@
-// The bare viewers as built, inside the generator: the native executable
-// and the flat DOS image (linked at 100h, no MZ header).
+// The bare viewers as built, inside the generator: the native executable,
+// the flat DOS image (linked at 100h, no MZ header) and the web page with
+// marks for its document (src/platform/web/page_marks.h).
 #ifndef VADAZUD_TOOLS_GEN_EMBEDDED_VIEWER_H
 #define VADAZUD_TOOLS_GEN_EMBEDDED_VIEWER_H
 
@@ -19,6 +20,13 @@ extern "C" const char kEmbeddedDosViewerEnd[];
 
 inline std::string_view EmbeddedDosViewer() {
   return std::string_view(kEmbeddedDosViewer, kEmbeddedDosViewerEnd - kEmbeddedDosViewer);
+}
+
+extern "C" const char kEmbeddedPage[];
+extern "C" const char kEmbeddedPageEnd[];
+
+inline std::string_view EmbeddedPage() {
+  return std::string_view(kEmbeddedPage, kEmbeddedPageEnd - kEmbeddedPage);
 }
 
 }  // namespace gen

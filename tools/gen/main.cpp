@@ -16,6 +16,7 @@
 
 #include "dos_image.h"
 #include "embedded_viewer.h"
+#include "html_image.h"
 #include "native_image.h"
 #include "options.h"
 #include "output_file.h"
@@ -80,7 +81,9 @@ int Generate(int argc, char** argv) {
   options.document.Records = std::move(findings.records);
 
   std::string image;
-  if (!options.dos)
+  if (options.html)
+    image = gen::MakeHtmlImage(gen::EmbeddedPage(), options.document);
+  else if (!options.dos)
     image = gen::MakeNativeImage(gen::EmbeddedViewer(), options.document);
   else if (!gen::MakeDosImage(gen::EmbeddedDosViewer(), options.document, &image, &error))
     return gen::Refuse(options.input + ": " + error);
@@ -88,7 +91,8 @@ int Generate(int argc, char** argv) {
     gen::RunPreview(image, BaseName(options.input), &error);
     return gen::Refuse(error);
   }
-  if (!gen::WriteOutput(options.output, plan, image, &error)) return gen::Refuse(error);
+  const mode_t mode = options.html ? gen::kPageMode : gen::kProgramMode;
+  if (!gen::WriteOutput(options.output, plan, image, mode, &error)) return gen::Refuse(error);
   return 0;
 }
 

@@ -22,7 +22,7 @@ void AppendLe32(std::string* out, uint32_t value) {
 
 }  // namespace
 
-std::string MakeNativeImage(std::string_view viewer, const Document& document) {
+std::string MakeImageBlock(const Document& document) {
   std::string block;
   AppendLe16(&block, static_cast<uint32_t>(document.Records.size()));
   block += static_cast<char>(document.ColourTextAttr);
@@ -34,15 +34,19 @@ std::string MakeNativeImage(std::string_view viewer, const Document& document) {
     block += static_cast<char>(record.size());
     block += record;
   }
+  const uint32_t length = static_cast<uint32_t>(block.size());
+  const uint32_t crc =
+      static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(block.data()), block.size()));
+  block.append(kTrailerMagic, kTrailerMagicBytes);
+  AppendLe32(&block, length);
+  AppendLe32(&block, crc);
+  return block;
+}
 
+std::string MakeNativeImage(std::string_view viewer, const Document& document) {
   std::string image(viewer);
-  const size_t block_at = image.size();
-  image += block;
-  image.append(kTrailerMagic, kTrailerMagicBytes);
-  AppendLe32(&image, static_cast<uint32_t>(block.size()));
-  AppendLe32(&image, static_cast<uint32_t>(
-                         crc32(0, reinterpret_cast<const Bytef*>(block.data()), block.size())));
-  PointDocumentSection(&image, block_at, image.size() - block_at);
+  image += MakeImageBlock(document);
+  PointDocumentSection(&image, viewer.size(), image.size() - viewer.size());
   return image;
 }
 

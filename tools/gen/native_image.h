@@ -11,6 +11,12 @@
 
 namespace gen {
 
+// The document's block and its trailer: what a native image carries in its
+// document section, and a web page in base64.
+std::string MakeImageBlock(const Document& document);
+
+// A copy of `viewer` with the block and trailer behind it and its document
+// section pointed at them.
 std::string MakeNativeImage(std::string_view viewer, const Document& document);
 
 }  // namespace gen

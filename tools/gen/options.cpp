@@ -104,6 +104,11 @@ const OptionRow kOptionRows[] = {
        p->options->dos = true;
        return std::string();
      }},
+    {"html", 0, nullptr, "OUTPUT is a web page (one .html file that needs nothing else)",
+     [](const char*, Parsed* p) {
+       p->options->html = true;
+       return std::string();
+     }},
     {"preview", 0, nullptr, "show the document in the viewer now; no OUTPUT is written",
      [](const char*, Parsed* p) {
        p->options->preview = true;
@@ -155,8 +160,11 @@ std::optional<int> CheckCombination(const Options& options, int operands) {
     return RefuseUsage("--raw takes the bytes as they stand: --strict and --replace do not apply");
   if (text.strict && !text.replacement.empty())
     return RefuseUsage("--strict refuses what --replace would replace: give one of them");
+  if (options.dos && options.html) return RefuseUsage("give --dos or --html, not both");
   if (options.preview && options.dos)
     return RefuseUsage("--preview shows the Linux viewer: make the DOS program without it");
+  if (options.preview && options.html)
+    return RefuseUsage("--preview shows the Linux viewer: make the web page without it");
   if (options.preview && operands != 1)
     return RefuseUsage("--preview takes one INPUT and no OUTPUT");
   if (!options.preview && operands != 2) return RefuseUsage("give one INPUT and one OUTPUT");

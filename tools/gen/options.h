@@ -15,6 +15,7 @@ struct Options {
   TextOptions text;      // how the input becomes records
   Document document;     // the header fields the options set, no records yet
   bool dos = false;      // write the DOS program instead of the Linux one
+  bool html = false;     // write the web page instead of the Linux viewer
   bool preview = false;  // show the document now instead of writing OUTPUT
   std::string input;
   std::string output;  // empty with --preview

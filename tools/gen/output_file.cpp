@@ -21,10 +21,10 @@ std::string FolderOf(const std::string& path) {
   return dirname(copy.data());
 }
 
-mode_t ExecutableMode() {
+mode_t LessUmask(mode_t mode) {
   const mode_t mask = umask(0);
   umask(mask);
-  return 0755 & ~mask;
+  return mode & ~mask;
 }
 
 const char* KindOf(mode_t mode) {
@@ -99,14 +99,14 @@ void ForgetPendingTemporary() {
 
 // ---- Writing ----------------------------------------------------------------
 
-bool Replace(const std::string& path, std::string_view bytes, int* fault) {
+bool Replace(const std::string& path, std::string_view bytes, mode_t mode, int* fault) {
   std::string temporary = FolderOf(path) + "/.vadazud-gen-XXXXXX";
   const int fd = MakePendingTemporary(&temporary);
   if (fd < 0) {
     *fault = errno;
     return false;
   }
-  bool written = fchmod(fd, ExecutableMode()) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+  bool written = fchmod(fd, LessUmask(mode)) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
   *fault = errno;
   if (close(fd) != 0 && written) {
     written = false;
@@ -153,9 +153,9 @@ bool PlanOutput(const std::string& path, OutputPlan* plan, std::string* error) {
 }
 
 bool WriteOutput(const std::string& path, const OutputPlan& plan, std::string_view bytes,
-                 std::string* error) {
+                 mode_t mode, std::string* error) {
   int fault = 0;
-  const bool written = plan.how == OutputPlan::kReplace ? Replace(plan.path, bytes, &fault)
+  const bool written = plan.how == OutputPlan::kReplace ? Replace(plan.path, bytes, mode, &fault)
                                                         : WriteThrough(plan.path, bytes, &fault);
   if (!written) *error = "cannot write " + path + ": " + strerror(fault);
   return written;

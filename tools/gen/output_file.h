@@ -3,6 +3,8 @@
 #ifndef VADAZUD_TOOLS_GEN_OUTPUT_FILE_H
 #define VADAZUD_TOOLS_GEN_OUTPUT_FILE_H
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -24,11 +26,16 @@ struct OutputPlan {
 // in `error`.
 bool PlanOutput(const std::string& path, OutputPlan* plan, std::string* error);
 
-// Writes `bytes` as `plan` says; a replaced file is executable (0755 less
-// the umask). On failure returns false with the reason in `error`, leaves
-// no file behind and leaves an existing file as it was.
+// The permissions of a replaced file, less the umask: a viewer is a program,
+// a web page is not.
+constexpr mode_t kProgramMode = 0755;
+constexpr mode_t kPageMode = 0666;
+
+// Writes `bytes` as `plan` says; a replaced file gets `mode` less the umask.
+// On failure returns false with the reason in `error`, leaves no file
+// behind and leaves an existing file as it was.
 bool WriteOutput(const std::string& path, const OutputPlan& plan, std::string_view bytes,
-                 std::string* error);
+                 mode_t mode, std::string* error);
 
 // Writes all of `bytes` to `fd`, through short writes and interruptions.
 bool WriteAll(int fd, std::string_view bytes);

@@ -1,0 +1,259 @@
+// The PC's 80x25 screen on a canvas: each cell's character in code page 437
+// (kGlyphs, made from the native build's glyph table) in the colours of its
+// attribute, the BIOS cursor over it, and the rows as text for reading
+// aloud and copying. Line and block characters are drawn as shapes, edge to
+// edge, so that frames join whatever font the browser has.
+
+// The 16 PC colours: black, blue, green, cyan, red, magenta, brown, light
+// grey, then their bright forms.
+// clang-format off
+const kPcColours = [
+  '#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
+  '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff',
+];
+// clang-format on
+
+// The arms of each box-drawing character from the cell's centre: up, down,
+// left, right; 1 a single line, 2 a double one.
+// clang-format off
+const kBoxArms = {
+  '│': '1100', '┤': '1110', '╡': '1120', '╢': '2210', '╖': '0210', '╕': '0120', '╣': '2220',
+  '║': '2200', '╗': '0220', '╝': '2020', '╜': '2010', '╛': '1020', '┐': '0110', '└': '1001',
+  '┴': '1011', '┬': '0111', '├': '1101', '─': '0011', '┼': '1111', '╞': '1102', '╟': '2201',
+  '╚': '2002', '╔': '0202', '╩': '2022', '╦': '0222', '╠': '2202', '═': '0022', '╬': '2222',
+  '╧': '1022', '╨': '2011', '╤': '0122', '╥': '0211', '╙': '2001', '╘': '1002', '╒': '0102',
+  '╓': '0201', '╫': '2211', '╪': '1122', '┘': '1010', '┌': '0101',
+};
+
+// Block characters: the part of the cell they fill, as fractions left, top,
+// width, height.
+const kBlocks = {
+  '█': [0, 0, 1, 1], '▄': [0, 0.5, 1, 0.5], '▀': [0, 0, 1, 0.5],
+  '▌': [0, 0, 0.5, 1], '▐': [0.5, 0, 0.5, 1],
+};
+// Shades: how much of the foreground shows through.
+const kShades = {'░': 0.25, '▒': 0.5, '▓': 0.75};
+// clang-format on
+
+// ---- Attributes --------------------------------------------------------------
+
+// Attribute bit 7 gives a bright background when blinking is off. When it is
+// on the bit makes the cell blink, which the screen does not show: the cell
+// keeps its text, on the dark form of its background.
+
+// The colours a colour adapter gives an attribute.
+function ColourStyle(attr, blinking) {
+  const background = blinking ? (attr >> 4) & 0x07 : attr >> 4;
+  return {fg: kPcColours[attr & 0x0f], bg: kPcColours[background], underline: false};
+}
+
+// How a monochrome adapter shows an attribute: normal or bright text on black,
+// reverse, underlined or hidden.
+function MonoStyle(attr, blinking) {
+  const normal = '#aaaaaa', bright = '#ffffff', black = '#000000';
+  const foreground = attr & 0x07;
+  const background = (attr >> 4) & 0x07;
+  if (foreground === 0 && background === 7) {
+    return {fg: black, bg: attr & 0x80 && !blinking ? bright : normal, underline: false};
+  }
+  if (foreground === 0 && background === 0) return {fg: black, bg: black, underline: false};
+  return {fg: attr & 0x08 ? bright : normal, bg: black, underline: foreground === 1};
+}
+
+// ---- Line characters -----------------------------------------------------------
+
+// Where the lines across one side of a cell lie, in whole pixels from `lo` to
+// `hi`: a single line, the outer bounds of a double one, and the gap inside it.
+function LinePlaces(lo, hi, thickness) {
+  const centre = lo + Math.floor((hi - lo) / 2);
+  const single = centre - Math.floor(thickness / 2);
+  const outer = centre - Math.floor((3 * thickness) / 2);
+  return {
+    lo,
+    hi,
+    single: [single, single + thickness],
+    double: [outer, outer + 3 * thickness],
+    gap: [outer + thickness, outer + 2 * thickness],
+  };
+}
+
+// Draws the arms of a box-drawing character. A double arm is a thick band
+// with its middle cleared; single arms come last, so that they may cross it.
+// Each arm reaches as far into the centre as the lines across it need.
+function DrawBox(ctx, arms, x0, y0, x1, y1, thickness, fg, bg) {
+  const across = LinePlaces(x0, x1, thickness);  // where vertical lines stand
+  const down = LinePlaces(y0, y1, thickness);    // where horizontal lines stand
+  const [up, bottom, left, right] = [...arms].map(Number);
+  const sides = [
+    // weight, vertical, toward the high end, opposite arm, arms across
+    {weight: up, vertical: true, high: false, opposite: bottom, across: [left, right]},
+    {weight: bottom, vertical: true, high: true, opposite: up, across: [left, right]},
+    {weight: left, vertical: false, high: false, opposite: right, across: [up, bottom]},
+    {weight: right, vertical: false, high: true, opposite: left, across: [up, bottom]},
+  ];
+
+  // The band of an arm between `band` (its width across) and the cell's edge,
+  // starting at `reach` along it.
+  const fill = (side, band, reach) => {
+    const along = side.vertical ? down : across;
+    const wide = side.vertical ? across : down;
+    const [from, to] = side.high ? [reach, along.hi] : [along.lo, reach];
+    const [a, b] = wide[band];
+    if (side.vertical)
+      ctx.fillRect(a, from, b - a, to - from);
+    else
+      ctx.fillRect(from, a, to - from, b - a);
+  };
+  // Where an arm starts along its way: at the near or far side of a line
+  // across it, or at the centre.
+  const reach = (side, line, far) => {
+    const places = (side.vertical ? down : across)[line];
+    return side.high === far ? places[0] : places[1];
+  };
+  const start = (side, band) => {
+    if (Math.max(...side.across) < 2) return reach(side, 'single', true);
+    if (band === 'gap') return reach(side, 'gap', true);
+    if (band === 'single' && side.opposite === 0 && side.across.every((w) => w === 2)) {
+      return reach(side, 'gap', false);  // a T on a double line: from its near line
+    }
+    return reach(side, 'double', true);
+  };
+
+  ctx.fillStyle = fg;
+  for (const side of sides)
+    if (side.weight === 2) fill(side, 'double', start(side, 'double'));
+  ctx.fillStyle = bg;
+  for (const side of sides)
+    if (side.weight === 2) fill(side, 'gap', start(side, 'gap'));
+  ctx.fillStyle = fg;
+  for (const side of sides)
+    if (side.weight === 1) fill(side, 'single', start(side, 'single'));
+}
+
+// ---- The screen --------------------------------------------------------------------
+
+class Screen {
+  // `element` holds a canvas, the cursor and the text of the rows.
+  constructor(element) {
+    this.element = element;
+    this.canvas = element.querySelector('canvas');
+    this.cursor = element.querySelector('.cursor');  // the BIOS cursor, over the canvas
+    this.text = element.querySelector('.text');      // the rows as text
+    this.ctx = this.canvas.getContext('2d', {alpha: false});
+    this.pc = null;                                          // the PC shown
+    this.shown = new Int32Array(kRows * kColumns).fill(-1);  // char | attr << 8 | blink << 16 drawn
+    this.font = null;                                        // the canvas font that fits a cell
+    // Of every line drawn, the same in every cell, which may be a pixel wider
+    // or narrower than the next.
+    this.thickness = 1;
+    new ResizeObserver((entries) => this.resize(entries[0])).observe(this.canvas);
+  }
+
+  // Shows `pc`'s active page and cursor; draws only the cells that changed.
+  show(pc) {
+    if (pc !== this.pc) this.shown.fill(-1);
+    this.pc = pc;
+    if (!this.canvas.width) return;  // not laid out yet: resize draws it
+    const page = pc.activePage();
+    const blinking = pc.blinking();
+    const adapterStyle = pc.monochrome() ? MonoStyle : ColourStyle;
+    const style = (attr) => adapterStyle(attr, blinking);
+    const rows = [];
+    for (let row = 0; row < kRows; ++row) {
+      let line = '';
+      for (let column = 0; column < kColumns; ++column) {
+        const at = row * 160 + column * 2;
+        const cell = page[at] | (page[at + 1] << 8) | (blinking << 16);
+        line += kGlyphs[page[at]];
+        if (this.shown[row * kColumns + column] === cell) continue;
+        this.shown[row * kColumns + column] = cell;
+        this.drawCell(row, column, kGlyphs[page[at]], style(page[at + 1]));
+      }
+      rows.push(line);
+    }
+    this.text.textContent = rows.join('\n');
+    this.element.style.outlineColor =
+        pc.monochrome() ? kPcColours[0] : kPcColours[pc.border & 0x0f];
+    this.showCursor(pc, style);
+  }
+
+  drawCell(row, column, glyph, style) {
+    const ctx = this.ctx;
+    const x0 = Math.round((column * this.canvas.width) / kColumns);
+    const x1 = Math.round(((column + 1) * this.canvas.width) / kColumns);
+    const y0 = Math.round((row * this.canvas.height) / kRows);
+    const y1 = Math.round(((row + 1) * this.canvas.height) / kRows);
+    ctx.fillStyle = style.bg;
+    ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
+    ctx.fillStyle = style.fg;
+    if (kBoxArms[glyph]) {
+      DrawBox(ctx, kBoxArms[glyph], x0, y0, x1, y1, this.thickness, style.fg, style.bg);
+    } else if (kBlocks[glyph]) {
+      const [left, top, width, height] = kBlocks[glyph];
+      const w = x1 - x0;
+      const h = y1 - y0;
+      const bx = x0 + Math.round(left * w);
+      const by = y0 + Math.round(top * h);
+      ctx.fillRect(
+          bx, by, x0 + Math.round((left + width) * w) - bx,
+          y0 + Math.round((top + height) * h) - by);
+    } else if (kShades[glyph]) {
+      ctx.globalAlpha = kShades[glyph];
+      ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
+      ctx.globalAlpha = 1;
+    } else if (glyph !== ' ' && glyph !== '\u00a0') {
+      ctx.font = this.font;
+      ctx.fillText(glyph, (x0 + x1) / 2, (y0 + y1) / 2, x1 - x0);
+    }
+    if (style.underline) ctx.fillRect(x0, y1 - 2 * this.thickness, x1 - x0, this.thickness);
+  }
+
+  // The BIOS cursor: scan lines of a cell of 8 (colour) or 14 (monochrome)
+  // lines; the shape's bit 13 hides it.
+  showCursor(pc, style) {
+    const lines = pc.monochrome() ? 14 : 8;
+    const first = (pc.cursorShape >> 8) & 0x1f;
+    const last = pc.cursorShape & 0x1f;
+    const hidden = pc.cursorShape & 0x2000 || first > last || first >= lines;
+    const onScreen = pc.cursorRow < kRows && pc.cursorColumn < kColumns;
+    this.cursor.hidden = hidden || !onScreen;
+    if (this.cursor.hidden) return;
+    const page = pc.activePage();
+    const attr = page[pc.cursorRow * 160 + pc.cursorColumn * 2 + 1];
+    const height = Math.min(last, lines - 1) + 1 - first;
+    Object.assign(this.cursor.style, {
+      left: `${(pc.cursorColumn * 100) / kColumns}%`,
+      top: `${((pc.cursorRow + first / lines) * 100) / kRows}%`,
+      width: `${100 / kColumns}%`,
+      height: `${((height / lines) * 100) / kRows}%`,
+      background: style(attr).fg,
+    });
+  }
+
+  // A new size: the canvas takes the device's pixels, the font fits a cell,
+  // and every cell is drawn again.
+  resize(entry) {
+    const box = entry.devicePixelContentBoxSize?.[0];
+    const width = box ? box.inlineSize : Math.round(entry.contentRect.width * devicePixelRatio);
+    const height = box ? box.blockSize : Math.round(entry.contentRect.height * devicePixelRatio);
+    if (width === this.canvas.width && height === this.canvas.height) return;
+    this.canvas.width = width;
+    this.canvas.height = height;
+    this.fitFont(width / kColumns, height / kRows);
+    this.thickness = Math.max(1, Math.round(width / kColumns / 9));
+    this.shown.fill(-1);
+    if (this.pc) this.show(this.pc);
+  }
+
+  fitFont(cellWidth, cellHeight) {
+    const ctx = this.ctx;
+    ctx.font = '100px monospace';
+    const metrics = ctx.measureText('M');
+    const advance = metrics.width / 100;
+    const height = (metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent) / 100 || 1.2;
+    const size = Math.max(1, Math.floor(Math.min(cellWidth / advance, cellHeight / height)));
+    this.font = `${size}px monospace`;
+    ctx.textAlign = 'center';
+    ctx.textBaseline = 'middle';
+  }
+}

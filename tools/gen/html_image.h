@@ -1,0 +1,17 @@
+// The web page of a document: a copy of the built page (src/platform/web)
+// with the document inside, as the image block a native image appends.
+#ifndef VADAZUD_TOOLS_GEN_HTML_IMAGE_H
+#define VADAZUD_TOOLS_GEN_HTML_IMAGE_H
+
+#include <string>
+#include <string_view>
+
+#include "document.h"
+
+namespace gen {
+
+std::string MakeHtmlImage(std::string_view page, const Document& document);
+
+}  // namespace gen
+
+#endif
