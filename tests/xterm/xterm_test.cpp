@@ -115,8 +115,10 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, ready[0]);
-    server_ = Spawn({VADAZUD_XVFB, "-displayfd", std::to_string(ready[1]), "-screen", "0",
-                     "1024x768x24", "-nolisten", "tcp"},
+    // -noreset: by default the server starts afresh whenever its last client
+    // leaves, and an xterm connecting meanwhile cannot open the display.
+    server_ = Spawn({VADAZUD_XVFB, "-displayfd", std::to_string(ready[1]), "-noreset", "-screen",
+                     "0", "1024x768x24", "-nolisten", "tcp"},
                     {}, &actions);
     posix_spawn_file_actions_destroy(&actions);
     close(ready[1]);
@@ -167,10 +169,11 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
     ASSERT_EQ(process::Run({VADAZUD_XDOTOOL, "windowfocus", "--sync", window_}).status, 0);
   }
 
-  // The window as a picture in the test's folder; its path.
+  // The window as a picture in the test's folder; its path. Without a
+  // window import would wait for a click, so there is then no picture.
   std::string Screenshot(const std::string& name) {
     const std::string path = (folder_ / (name + ".png")).string();
-    process::Run({VADAZUD_IMPORT, "-window", window_, path});
+    if (!window_.empty()) process::Run({VADAZUD_IMPORT, "-window", window_, path});
     return path;
   }
 
@@ -213,7 +216,7 @@ TEST_P(ViewerInXterm, AltHPrintsTheWholeDocument) {
   const std::string stream = scenario::RunNative(print).printer;
   ASSERT_FALSE(stream.empty());
 
-  StartViewer(GetParam().setting);
+  ASSERT_NO_FATAL_FAILURE(StartViewer(GetParam().setting));
   Press({"alt+h", "y"});
   const fs::path printer = folder_ / "printer";
   EXPECT_TRUE(WaitUntil([&] {
@@ -229,7 +232,7 @@ TEST_P(ViewerInXterm, AltHPrintsTheWholeDocument) {
 // The page in the document's colours and the status bar in its own, kept
 // in the build folder (xterm-utf8.png, xterm-8bit.png) for people to see.
 TEST_P(ViewerInXterm, ScreenshotShowsThePageAndTheStatusBar) {
-  StartViewer(GetParam().setting);
+  ASSERT_NO_FATAL_FAILURE(StartViewer(GetParam().setting));
   const std::string picture = Screenshot("page");
   fs::copy_file(picture, process::Built("xterm-" + GetParam().name + ".png"),
                 fs::copy_options::overwrite_existing);
