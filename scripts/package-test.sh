@@ -3,7 +3,8 @@
 #   - a Release build with Debian's own flags (dpkg-buildflags, every
 #     hardening feature), warnings as errors, and the whole test suite in it;
 #   - the programs built with nothing but the compilers, CMake, pkg-config,
-#     ncursesw and zlib: every other dependency hidden from CMake;
+#     ncursesw and zlib: every other dependency hidden from CMake, the web
+#     page's tools too, so that vadazud-gen comes without --html;
 #   - the test suite built without any of its optional parts;
 #   - the Debian package built from a copy of the sources with nocheck,
 #     checked by lintian, extracted and run: the manual headless, and
@@ -74,11 +75,16 @@ for name in GTest DOSBox Xvfb Xterm Xdotool ImageMagick Node Chromium Selenium b
 done
 mkdir "$work/pkgconfig"
 cp "$(pkg-config --variable=pcfiledir ncursesw)/ncursesw.pc" "$work/pkgconfig/"
-build_without minimal $'Left out: the benchmarks\nLeft out: the tests' "${hidden[@]}"
+build_without minimal $'Left out: the benchmarks\nLeft out: the tests\nLeft out: the web page (vadazud-gen --html)' \
+  "${hidden[@]}" -DCMAKE_DISABLE_FIND_PACKAGE_WasmTools=ON
 [ ! -e build-minimal/tests ] || fail "the minimal build has tests"
 headless minimal-pages 0 build-minimal/vadazud /s
 grep -aq "User manual of the vadazud viewer" "$work/minimal-pages" ||
   fail "the minimal build's manual does not show its first page"
+echo "a line" >"$work/line.txt"
+headless minimal-html 1 build-minimal/vadazud-gen --html "$work/line.txt" "$work/line.html"
+grep -q "built without its web page" "$work/minimal-html.err" && [ ! -e "$work/line.html" ] ||
+  fail "the minimal build's vadazud-gen does not refuse --html plainly"
 
 echo "== The tests without any of their optional parts"
 # pkg-config knows libvterm now too, but not Unicorn; GoogleTest is found.

@@ -65,6 +65,10 @@ int Generate(int argc, char** argv) {
   gen::Options options;
   if (const std::optional<int> status = gen::ParseOptions(argc, argv, &options)) return *status;
 
+  // A build without clang, lld and binaryen carries no page.
+  if (options.html && gen::EmbeddedPage().empty())
+    return gen::Refuse("this vadazud-gen was built without its web page: --html is not available");
+
   std::string error;
   gen::OutputPlan plan;
   if (!options.preview) {
