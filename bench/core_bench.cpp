@@ -9,18 +9,17 @@
 #include <vector>
 
 #include "find/find.h"
-#include "frame/frame.h"
-#include "image/image.h"
+#include "frame/command.h"
 #include "image/image_block.h"
+#include "image/state.h"
 #include "platform/emulated/run.h"
 #include "screen/display.h"
 #include "screen/page.h"
-#include "viewer/command.h"
 
 namespace {
 
 constexpr int kLines = kMostLines;
-constexpr int kPages = kLines / 24;
+constexpr int kPages = kMostPages;
 
 // Full rows of text, each line told apart by its number.
 std::vector<uint8_t> MakeRecords() {
@@ -49,7 +48,7 @@ void InstallDocument(const std::vector<uint8_t>& records) {
 void StartViewer(const std::vector<uint8_t>& records) {
   InstallDocument(records);
   DetectAdapter();
-  Display.TextAttr = Header.ColourTextAttr;
+  State.Display.TextAttr = Header.ColourTextAttr;
   ClearScreenDirect();
   DrawStartupStatusBar();
 }
@@ -76,7 +75,7 @@ void BM_DrawPageFull(benchmark::State& state) {
   OnPc(pc, [&] {
     StartViewer(Records());
     for (auto _ : state) {
-      View.NextLine = View.TopLine;
+      State.View.NextLine = State.View.TopLine;
       DrawPage();
     }
   });
@@ -108,18 +107,19 @@ void BM_PageDownThrough(benchmark::State& state) {
   OnPc(pc, [&] {
     StartViewer(Records());
     for (auto _ : state) {
-      View.TopLine = View.NextLine = 0;
+      State.View.TopLine = State.View.NextLine = 0;
       DrawPage();
       for (int page = 1; page < kPages; ++page) {
         pc.PushKeys(std::string("\0Q", 2));
         GetCommand();
-        if (View.RedrawPending) {
-          View.TopLine = View.NextLine;
+        if (State.View.RedrawPending) {
+          State.View.TopLine = State.View.NextLine;
           DrawPage();
         }
-        PaintMatch(Find.MatchShown);
+        PaintMatch(State.Find.MatchShown);
       }
-      if (View.TopLine != kLines - 24) state.SkipWithError("did not reach the last page");
+      if (State.View.TopLine != kLines - kPageLines)
+        state.SkipWithError("did not reach the last page");
     }
     state.SetItemsProcessed(state.iterations() * (kPages - 1));
   });

@@ -58,7 +58,7 @@ uint64_t PageInstructions() {
 
 // The characters a page from `top` draws.
 uint64_t CharactersOnPage(int top) {
-  const auto& lines = scenario::Manual().lines;
+  const auto& lines = scenario::Manual().Records;
   uint64_t characters = 0;
   for (int line = top; line < top + 24 && line < static_cast<int>(lines.size()); ++line)
     characters += lines[line].size();
@@ -101,7 +101,7 @@ int main() {
   const std::string& exe = scenario::DosManual();
   const size_t image = scenario::DosViewer().size();
   const size_t mz_header = 64;
-  const size_t lines = scenario::Manual().lines.size();
+  const size_t lines = scenario::Manual().Records.size();
   printf(
       "- DOS viewer (`build/VADAZUD.EXE`, %s bytes, less its %s records of %s bytes): %s bytes, "
       "the %s-byte MZ header and %s bytes of routines, messages, state and help text\n",

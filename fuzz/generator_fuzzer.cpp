@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+#include "document.h"
+#include "dos_image.h"
 #include "embedded_viewer.h"
 #include "image/image.h"
 #include "image/image_block.h"
@@ -106,25 +108,18 @@ Outcome RunGenerator(std::vector<std::string> args) {
   return outcome;
 }
 
-uint32_t Le16(const std::string& bytes, size_t at) {
-  return static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
-}
-
 // The records of an accepted image are the text's records as the options
 // that made it shape them, and the clone name is a plain file name.
-void CheckDocument(const uint8_t* fields, const uint8_t* records, uint16_t line_count,
-                   const std::string& text, std::vector<std::string> args) {
-  const std::string clone_name(reinterpret_cast<const char*>(fields + 4));
+void CheckDocument(const HeaderFields& fields, const uint8_t* records, const std::string& text,
+                   std::vector<std::string> args) {
+  const gen::Document document = gen::ReadDocument(fields, records);
+  const std::string& clone_name = document.CloneName;
   Require(!clone_name.empty() && clone_name != "." && clone_name != "..",
           "clone name is no plain file name");
   for (const char c : clone_name)
     Require(static_cast<uint8_t>(c) >= 0x20 && c != 0x7F && !strchr(" \"*+,/:;<=>?[\\]|", c),
             "clone name holds a character DOS refuses");
-  std::vector<std::string> lines;
-  for (uint16_t i = 0; i < line_count; ++i) {
-    lines.emplace_back(reinterpret_cast<const char*>(records + 1), records[0]);
-    records += 1 + records[0];
-  }
+  const std::vector<std::string>& lines = document.Records;
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -165,9 +160,9 @@ void CheckNativeImage(const std::string& image, const std::string& text,
   Require(FindImageBlock(reinterpret_cast<const uint8_t*>(image.data()),
                          static_cast<uint32_t>(image.size()), &block) == BlockCheck::kValid,
           "image block is not valid");
-  Require(block.Fields == reinterpret_cast<const uint8_t*>(image.data()) + viewer.size(),
+  Require(block.Bytes == reinterpret_cast<const uint8_t*>(image.data()) + viewer.size(),
           "image block does not start right behind the viewer");
-  CheckDocument(block.Fields, block.Records, block.LineCount, text, args);
+  CheckDocument(block.Fields, block.Records, text, args);
 }
 
 // An MZ header of 64 bytes, the viewer with its header fields filled in,
@@ -176,24 +171,26 @@ void CheckNativeImage(const std::string& image, const std::string& text,
 void CheckDosImage(const std::string& image, const std::string& text,
                    const std::vector<std::string>& args) {
   const std::string_view viewer = gen::EmbeddedDosViewer();
-  constexpr size_t kMzBytes = 64, kFields = 3;
-  constexpr size_t kFieldsEnd = kFields + offsetof(ImageHeader, CloneHandle);
+  constexpr size_t kMzBytes = 64;
+  constexpr size_t kFieldsEnd = kHeaderOffset + kBlockFieldBytes;
   Require(image.size() >= kMzBytes + viewer.size() && image.compare(0, 2, "MZ") == 0,
           "DOS image has no MZ header");
-  Require(Le16(image, 2) == image.size() % 512 && Le16(image, 4) == (image.size() + 511) / 512,
+  Require(gen::ReadMzField(image, gen::kMzLastPageBytes) == image.size() % 512 &&
+              gen::ReadMzField(image, gen::kMzPages) == (image.size() + 511) / 512,
           "MZ header gives the wrong file size");
   const std::string body = image.substr(kMzBytes);
   Require(body.size() <= 0xFFFE - 0x100 - 1024, "DOS image leaves no room for the stack");
-  Require(body.compare(0, kFields, viewer.substr(0, kFields)) == 0 &&
+  Require(body.compare(0, kHeaderOffset, viewer.substr(0, kHeaderOffset)) == 0 &&
               body.compare(kFieldsEnd, viewer.size() - kFieldsEnd, viewer.substr(kFieldsEnd)) == 0,
           "DOS image changed the viewer beyond its header fields");
-  const uint8_t* fields = reinterpret_cast<const uint8_t*>(body.data()) + kFields;
-  const uint16_t line_count = static_cast<uint16_t>(Le16(body, kFields));
+  const HeaderFields fields =
+      ReadHeaderFields(reinterpret_cast<const uint8_t*>(body.data()) + kHeaderOffset);
   const uint8_t* records = reinterpret_cast<const uint8_t*>(body.data()) + viewer.size();
-  Require(fields[4 + kCloneNameBytes - 1] == 0, "clone name is not terminated");
-  Require(CountRecords(records, static_cast<uint32_t>(body.size() - viewer.size())) == line_count,
-          "DOS image records do not match its line count");
-  CheckDocument(fields, records, line_count, text, args);
+  Require(fields.CloneName[kCloneNameBytes - 1] == 0, "clone name is not terminated");
+  Require(
+      CountRecords(records, static_cast<uint32_t>(body.size() - viewer.size())) == fields.LineCount,
+      "DOS image records do not match its line count");
+  CheckDocument(fields, records, text, args);
 }
 
 // The page with its marks filled: the title, and the document as the block a
@@ -206,7 +203,7 @@ void CheckHtmlImage(const std::string& page, const std::string& text,
   Require(FindImageBlock(reinterpret_cast<const uint8_t*>(block.data()),
                          static_cast<uint32_t>(block.size()), &found) == BlockCheck::kValid,
           "page's image block is not valid");
-  CheckDocument(found.Fields, found.Records, found.LineCount, text, args);
+  CheckDocument(found.Fields, found.Records, text, args);
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "gen/document.h"
 #include "gen/embedded_viewer.h"
 #include "gen/section_pointer.h"
-#include "image/image.h"
 #include "image/image_block.h"
+#include "image/state.h"
 #include "platform/emulated/run.h"
 #include "platform/native/image_file.h"
+#include "support/scenario.h"
 
 namespace {
 
@@ -43,10 +45,12 @@ const std::string& ImagePath() {
   return *path;
 }
 
+namespace key = scenario::key;
+
 // Keys that reach every record: the pages to the end and back, a find that
 // fails across the document, the help, and a print.
-const std::string kKeys = std::string("\0Q\0Q\0O\0I\0G", 10) + "Fzzqx\r" + "R" +
-                          std::string("\0;", 2) + "\x1b" + std::string("\0#", 2) + "y" + "\x1b";
+const std::string kKeys = key::kPgDn + key::kPgDn + key::kEnd + key::kPgUp + key::kHome +
+                          "Fzzqx\r" + "R" + key::kF1 + key::kEsc + key::kAltH + "y" + key::kEsc;
 
 // Writes the image and runs the viewer on it, as the user's program would.
 void RunImage(const std::string& block) {
@@ -74,12 +78,10 @@ void RunImage(const std::string& block) {
   const emu::Outcome outcome = emu::Run(pc, ViewerMain);
   Require(outcome.exit_code == 0 && !outcome.by_break, "the viewer did not quit");
   std::string stream;
-  const uint8_t* record = RecordBase;
-  for (uint16_t i = 0; i < Header.LineCount; ++i) {
-    stream.append(reinterpret_cast<const char*>(record + 1), record[0]);
-    stream += "\r\n";
-    record += 1 + record[0];
-  }
+  const HeaderFields installed = {Header.LineCount, Header.ColourTextAttr, Header.HighlightAttr,
+                                  Header.CloneName};
+  for (const std::string& record : gen::ReadDocument(installed, RecordBase).Records)
+    stream += record + "\r\n";
   Require(pc.printer == stream, "the printout is not the document");
 }
 
@@ -88,15 +90,13 @@ void RunImage(const std::string& block) {
 // is no such trailer.
 std::string Sealed(const std::string& bytes) {
   if (bytes.size() < kTrailerBytes) return "";
-  const size_t trailer = bytes.size() - kTrailerBytes;
-  uint32_t length;
-  if (!ReadTrailer(reinterpret_cast<const uint8_t*>(bytes.data()) + trailer, &length) ||
-      length > trailer)
-    return "";
-  const uint32_t crc = static_cast<uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(bytes.data()) + trailer - length, length));
   std::string sealed = bytes;
-  for (int i = 0; i < 4; ++i) sealed[sealed.size() - 4 + i] = static_cast<char>(crc >> (8 * i));
+  uint8_t* const at = reinterpret_cast<uint8_t*>(sealed.data());
+  const size_t end = bytes.size() - kTrailerBytes;
+  Trailer trailer;
+  if (!ReadTrailer(at + end, &trailer) || trailer.Length > end) return "";
+  trailer.Crc = static_cast<uint32_t>(crc32(0, at + end - trailer.Length, trailer.Length));
+  WriteTrailer(at + end, trailer);
   return sealed == bytes ? "" : sealed;
 }
 

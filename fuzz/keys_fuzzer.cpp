@@ -14,6 +14,7 @@
 #include "image/image_block.h"
 #include "platform/emulated/run.h"
 #include "support/scenario.h"
+#include "support/screens.h"
 
 namespace {
 
@@ -45,16 +46,16 @@ Document EdgeRecords() {
         line = static_cast<char>('a' + i % 26);
         break;
     }
-    document.lines.push_back(line);
+    document.Records.push_back(line);
   }
-  document.clone_name = "edge.txt";
+  document.CloneName = "edge.txt";
   return document;
 }
 
 Document OneLine() {
   Document document;
-  document.lines = {"the only line"};
-  document.clone_name = "one.txt";
+  document.Records = {"the only line"};
+  document.CloneName = "one.txt";
   return document;
 }
 
@@ -69,13 +70,6 @@ const std::vector<std::vector<std::string>> kOptionWords = {{}, {"/s"}, {"/c"}, 
 constexpr long kPrinterCapacity = 1000;
 const emu::Adapter kAdapters[] = {emu::Adapter::kCga, emu::Adapter::kEgaColour,
                                   emu::Adapter::kEgaMono, emu::Adapter::kMda};
-
-// What printing and cloning write: every record and CR LF.
-std::string OutputStream(const Document& document) {
-  std::string stream;
-  for (const std::string& line : document.lines) stream += line + "\r\n";
-  return stream;
-}
 
 // The command `extended` was given, and later a byte that answers yes.
 bool AskedFor(const std::string& keys, uint8_t extended) {
@@ -115,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool printer_fails = machine & 0x20;
   if (printer_fails) run.printer_capacity = kPrinterCapacity;
   run.keys = keys;
+  run.stop_when_keys_run_out = false;
   const scenario::Result result = scenario::RunNative(run);
 
   // It ends by itself: a quit, an exit or the break at a prompt; status 1
@@ -132,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(Untouched(result.monochrome ? result.colour_memory : result.mono_memory),
           "wrote into the video memory of the adapter not in use");
 
-  const std::string stream = OutputStream(run.document);
+  const std::string stream = scenario::DocumentStream(run.document);
   const bool hard_copy = run.args == kOptionWords[4];
   if (hard_copy) {
     const size_t answer = keys.size() > 1 && keys[0] == '\0' ? 1 : 0;
@@ -143,14 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     else
       Require(result.printer == (yes ? stream + "\f\f" : ""), "hard copy is not the document");
   } else if (!result.printer.empty()) {
-    Require(AskedFor(keys, 0x23), "printed without Alt+H and a yes");
+    Require(AskedFor(keys, kScanAltH), "printed without Alt+H and a yes");
     Require(IsCopiesOf(result.printer, stream, printer_fails),
             "printout is not copies of the document");
   }
 
   if (!result.files.empty()) {
-    Require(!hard_copy && AskedFor(keys, 0x21), "wrote a file without Alt+F and a yes");
-    Require(result.files.size() == 1 && result.files.begin()->first == run.document.clone_name,
+    Require(!hard_copy && AskedFor(keys, kScanAltF), "wrote a file without Alt+F and a yes");
+    Require(result.files.size() == 1 && result.files.begin()->first == run.document.CloneName,
             "wrote a file other than the clone file");
     Require(result.files.begin()->second == stream, "clone file is not the document");
   }

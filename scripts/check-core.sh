@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Checks the built core library: it may call only the platform services and
+# Checks the core: its built library may call only the platform services and
 # the helpers a compiler emits (the memory routines, and the stack
 # protector's, which a distribution's hardened flags add), and it may hold no
-# static constructor.
+# static constructor; its folders, named in the order they depend on one
+# another, may each include only those named before it and the platform's
+# two freestanding headers, so that no include cycle can form among them.
+#
+#   check-core.sh LIBRARY SOURCE_FOLDER FOLDER...
 set -euo pipefail
 library=$1
-allowed='^(Dos(PutChar|GetKey|GetKeyBreak|Create|Close|Write|EndPrintJob|Exit|DeviceInfo)|CommandTail|Bios(CursorShape|SetCursor|GetCursor|ClearWindow|PutCharAttr|PutChar|Border|EgaInfo|Equipment|VideoMode|Blink)|VideoMemory(Write|Read|WriteText|FillCells)|RetraceStatus|ModeControl|memcpy|memset|memmove|memcmp|__stack_chk_fail|__stack_chk_guard)$'
+sources=$2
+shift 2
+folders=("$@")
+allowed='^(Dos(PutChar|GetKey|GetKeyBreak|Create|Close|Write|EndPrintJob|Exit|DeviceInfo)|CommandTail|Bios(CursorShape|SetCursor|GetCursor|ClearWindow|PutCharAttr|PutChar|Border|EgaInfo|Equipment|VideoMode|Blink)|VideoMemory(Write|WriteText|FillCells)|RetraceStatus|ModeControl|memcpy|memset|memmove|memcmp|__stack_chk_fail|__stack_chk_guard)$'
 status=0
 symbols() { nm "$@" -C --format=just-symbols "$library" | sed 's/(.*//' | sort -u; }
 # What one object of the library leaves open and none of the others defines.
@@ -20,5 +27,24 @@ if objdump -h "$library" | grep -E '\.(init_array|ctors)' >/dev/null; then
   echo "core has static constructors"
   status=1
 fi
-[ $status -eq 0 ] && echo "core is freestanding"
+
+for ((i = 0; i < ${#folders[@]}; i++)); do
+  folder=${folders[i]}
+  below=" ${folders[*]:0:i+1} "
+  for file in "$sources/$folder"/*; do
+    while read -r included; do
+      case $included in
+        platform/platform.h | platform/scan_codes.h) continue ;;
+      esac
+      if [[ " ${folders[*]} " != *" ${included%%/*} "* ]]; then
+        echo "${file#"$sources"/} includes $included, which is no part of the core"
+        status=1
+      elif [[ $below != *" ${included%%/*} "* ]]; then
+        echo "${file#"$sources"/} includes $included: ${included%%/*} comes after $folder"
+        status=1
+      fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+  done
+done
+[ $status -eq 0 ] && echo "core is freestanding, its folders in order: ${folders[*]}"
 exit $status

@@ -2,7 +2,9 @@
 # Installs the Debian packages the build and the tests need; does nothing
 # when they are all there already.
 set -euo pipefail
-packages=(build-essential cmake libgtest-dev libgmock-dev libbenchmark-dev clang-format
+packages=(build-essential cmake libgtest-dev libbenchmark-dev clang-format
+          # no test uses it, but GTest's CMake package names its library
+          libgmock-dev
           libncurses-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less
           pkg-config zlib1g-dev locales lld binaryen nodejs chromium chromium-driver
           python3-selenium

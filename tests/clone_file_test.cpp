@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "support/files.h"
 #include "support/process.h"
 #include "support/scenario.h"
 #include "support/screens.h"
@@ -22,13 +23,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCloneThenQuit = std::string("\0!", 2) + "y\x1b";  // Alt+F, y, ESC
-const std::string kWriteError = "DOS Write Error.\r\n";
+namespace key = scenario::key;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
+const std::string kCloneThenQuit = key::kAltF + "y" + key::kEsc;
+const std::string kWriteError = "DOS Write Error.\r\n";
 
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -36,14 +34,8 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 
 class CloneFile : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "/clone-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
   void TearDown() override {
     umount2(dir_.c_str(), MNT_DETACH);  // the small disk, when one was mounted
-    fs::remove_all(dir_);
   }
 
   process::Finished Clone() const {
@@ -56,7 +48,8 @@ class CloneFile : public testing::Test {
     return names;
   }
 
-  fs::path dir_;
+  files::TemporaryFolder folder_{"clone"};
+  const fs::path& dir_ = folder_.path();
 };
 
 const std::string& Stream() {
@@ -74,14 +67,14 @@ TEST_F(CloneFile, ReplacesFollowsOrRefusesTheTarget) {
   };
   const std::vector<Target> targets = {
       {"NewFile", [](const fs::path&) {},
-       [](const fs::path& dir) { EXPECT_EQ(ReadBytes(dir / "guide.doc"), Stream()); }, ""},
+       [](const fs::path& dir) { EXPECT_EQ(files::Read(dir / "guide.doc"), Stream()); }, ""},
       {"OlderFileKeepsItsPermissions",
        [](const fs::path& dir) {
          WriteBytes(dir / "guide.doc", std::string(100000, 'x'));
          chmod((dir / "guide.doc").c_str(), 0640);
        },
        [](const fs::path& dir) {
-         EXPECT_EQ(ReadBytes(dir / "guide.doc"), Stream());
+         EXPECT_EQ(files::Read(dir / "guide.doc"), Stream());
          EXPECT_EQ(fs::status(dir / "guide.doc").permissions(),
                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
        },
@@ -94,7 +87,7 @@ TEST_F(CloneFile, ReplacesFollowsOrRefusesTheTarget) {
        },
        [](const fs::path& dir) {
          EXPECT_TRUE(fs::is_symlink(dir / "guide.doc"));
-         EXPECT_EQ(ReadBytes(dir / "sub" / "real.txt"), Stream());
+         EXPECT_EQ(files::Read(dir / "sub" / "real.txt"), Stream());
          EXPECT_EQ(fs::directory_iterator(dir / "sub")->path().filename(), "real.txt");
        },
        ""},
@@ -102,7 +95,7 @@ TEST_F(CloneFile, ReplacesFollowsOrRefusesTheTarget) {
        [](const fs::path& dir) { fs::create_symlink("new.txt", dir / "guide.doc"); },
        [](const fs::path& dir) {
          EXPECT_TRUE(fs::is_symlink(dir / "guide.doc"));
-         EXPECT_EQ(ReadBytes(dir / "new.txt"), Stream());
+         EXPECT_EQ(files::Read(dir / "new.txt"), Stream());
        },
        ""},
       {"LinkToACharacterDevice",
@@ -152,7 +145,7 @@ TEST_F(CloneFile, AFullDiskKeepsTheOlderFileByteForByte) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out.substr(run.out.size() - kWriteError.size()), kWriteError);
   EXPECT_EQ(run.err, "vadazud: cannot write guide.doc: No space left on device\n");
-  EXPECT_EQ(ReadBytes(dir_ / "guide.doc"), older);
+  EXPECT_EQ(files::Read(dir_ / "guide.doc"), older);
   EXPECT_EQ(Names(), before) << "a partial copy was left";
 }
 

@@ -13,36 +13,27 @@
 #include <iterator>
 
 #include "gen/native_image.h"
+#include "support/files.h"
 #include "support/process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 class DocumentSectionTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = testing::TempDir() + "/document-section-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
     // The bare viewer as linked, symbols and all (debugging information too,
     // in a build that has it), with a document of two pages: something for
     // every tool to strip.
-    const std::string viewer = ReadBytes(process::Built("vadazud-viewer"));
+    const std::string viewer = files::Read(process::Built("vadazud-viewer"));
     ASSERT_FALSE(viewer.empty());
     gen::Document document;
     for (int line = 1; line <= 48; ++line)
       document.Records.push_back("line " + std::to_string(line));
     image_ = gen::MakeNativeImage(viewer, document);
   }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
 
   // Writes `bytes` as an executable named `name`.
   std::string WriteViewer(const std::string& name, const std::string& bytes) const {
@@ -55,7 +46,7 @@ class DocumentSectionTest : public testing::Test {
   // The pages the viewer sends through standard output when no key comes.
   static process::Finished Pages(const std::string& viewer) { return process::Run({viewer, "/s"}); }
 
-  fs::path folder_;
+  files::TemporaryFolder folder_{"document-section"};
   std::string image_;  // a viewer with its document, as vadazud-gen writes one
 };
 
@@ -94,7 +85,7 @@ TEST_F(DocumentSectionTest, EveryStripLeavesAWorkingViewer) {
       const process::Finished run = process::Run(command);
       ASSERT_EQ(run.status, 0) << command[0] << ": " << run.err;
     }
-    EXPECT_NE(ReadBytes(viewer), image_);  // the tool did rewrite the file
+    EXPECT_NE(files::Read(viewer), image_);  // the tool did rewrite the file
     const process::Finished stripped = Pages(viewer);
     EXPECT_EQ(stripped.status, 0);
     EXPECT_EQ(stripped.err, "");

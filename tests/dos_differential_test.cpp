@@ -21,9 +21,6 @@ TEST_P(DosDifferentialTest, LeavesTheMachineAsTheNativeBuildDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replayable, DosDifferentialTest,
-                         testing::ValuesIn(scenario::ReplayableScenarios()),
-                         [](const testing::TestParamInfo<Scenario>& info) {
-                           return scenario::ReplayName(info.param, info.index);
-                         });
+                         testing::ValuesIn(scenario::ReplayableScenarios()), scenario::CaseName());
 
 }  // namespace

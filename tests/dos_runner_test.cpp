@@ -8,14 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "gen/dos_image.h"
+#include "support/scenario.h"
 
 namespace {
 
 // An MZ file laid out as the generator lays out the viewer, around a few
 // bytes of code: the near jump at offset 0 skips the header fields, which
-// the generator overwrites, to the code at offset 31.
+// the generator overwrites, to the code behind them.
 std::string ProgramOf(const std::string& code) {
-  std::string viewer = std::string("\xE9\x1C\x00", 3) + std::string(28, '\0') + code;
+  const std::string jump = {'\xE9', static_cast<char>(kBlockFieldBytes), '\0'};
+  std::string viewer = jump + std::string(kBlockFieldBytes, '\0') + code;
   std::string image, error;
   gen::Document document;
   if (!gen::MakeDosImage(viewer, document, &image, &error)) ADD_FAILURE() << error;
@@ -86,19 +88,18 @@ INSTANTIATE_TEST_SUITE_P(
         // the upper half of EBX
         FaultCase{"UpperHalfAfterAnInterrupt", std::string("\x66\x31\xDB\xCD\x11\x67\x8A\x03", 8),
                   "read from"}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+    scenario::CaseName());
 
 TEST(DosRunnerLoadTest, RefusesAnImageWithRelocations) {
   std::string exe = ProgramOf(kExit7);
-  exe[6] = 1;
+  exe[gen::kMzRelocations] = 1;
   emu::Pc pc;
   EXPECT_EQ(dos::Execute(exe, pc, false).fault, "the image has relocations");
 }
 
 TEST(DosRunnerLoadTest, RefusesAnImageThatAsksForLessThanASegment) {
   std::string exe = ProgramOf(kExit7);
-  exe[0x0A] = 0;
-  exe[0x0B] = 0;
+  WriteLe(exe.data() + gen::kMzLeastParagraphs, 2, 0);
   emu::Pc pc;
   EXPECT_EQ(dos::Execute(exe, pc, false).fault,
             "the MZ header asks for less memory than a whole segment");

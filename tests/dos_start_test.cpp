@@ -45,8 +45,6 @@ INSTANTIATE_TEST_SUITE_P(Processors, DosCpuCheckTest,
                          testing::Values(CpuCase{"I8086", dos::Cpu::k8086, true},
                                          CpuCase{"I80286", dos::Cpu::k80286, true},
                                          CpuCase{"I80386", dos::Cpu::k80386, false}),
-                         [](const testing::TestParamInfo<CpuCase>& info) {
-                           return info.param.name;
-                         });
+                         scenario::CaseName());
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "platform/emulated/pc.h"
+#include "support/files.h"
+#include "support/scenario.h"
 
 namespace {
 
@@ -43,15 +45,15 @@ TEST_P(TeletypeControlTest, MovesTheCursor) {
   EXPECT_EQ(pc.cursor_column, GetParam().column);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, TeletypeControlTest,
-    testing::Values(ControlCase{"CarriageReturn", "\r", 3, 0},
-                    ControlCase{"LineFeedKeepsColumn", "\n", 4, 5},
-                    ControlCase{"BackspaceMovesLeft", "\b\b", 3, 3},
-                    ControlCase{"BackspaceStopsAtColumn0", "\r\b", 3, 0},
-                    ControlCase{"WrapAfterColumn79", std::string(75, 'x'), 4, 0},
-                    ControlCase{"BellDoesNotMove", "\a", 3, 5}),
-    [](const testing::TestParamInfo<ControlCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Controls, TeletypeControlTest,
+                         testing::Values(ControlCase{"CarriageReturn", "\r", 3, 0},
+                                         ControlCase{"LineFeedKeepsColumn", "\n", 4, 5},
+                                         ControlCase{"BackspaceMovesLeft", "\b\b", 3, 3},
+                                         ControlCase{"BackspaceStopsAtColumn0", "\r\b", 3, 0},
+                                         ControlCase{"WrapAfterColumn79", std::string(75, 'x'), 4,
+                                                     0},
+                                         ControlCase{"BellDoesNotMove", "\a", 3, 5}),
+                         scenario::CaseName());
 
 TEST(TeletypeTest, BellBeepsWithoutWriting) {
   emu::Pc pc;
@@ -135,21 +137,12 @@ TEST(CommandTailTest, IsBuiltAsADosShellDoes) {
 
 class FilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    char path[] = "/tmp/vadazud-files-XXXXXX";
-    directory_ = mkdtemp(path);
-    pc_.directory_fd = open(directory_.c_str(), O_RDONLY | O_DIRECTORY);
-  }
-  void TearDown() override {
-    close(pc_.directory_fd);
-    std::filesystem::remove_all(directory_);
-  }
-  std::string Contents(const std::string& name) {
-    std::ifstream file(directory_ + "/" + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-  }
+  void SetUp() override { pc_.directory_fd = open(directory_.c_str(), O_RDONLY | O_DIRECTORY); }
+  void TearDown() override { close(pc_.directory_fd); }
+  std::string Contents(const std::string& name) { return files::Read(folder_.Path(name)); }
   emu::Pc pc_;
-  std::string directory_;
+  files::TemporaryFolder folder_{"vadazud-files"};
+  const std::string directory_ = folder_.path().string();
 };
 
 TEST_F(FilesTest, CreateTruncatesAndWrites) {

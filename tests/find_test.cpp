@@ -20,7 +20,7 @@ namespace key = scenario::key;
 // `count` lines "line N", with the given lines replaced.
 Document Placed(int count, const std::map<int, std::string>& lines) {
   Document document = scenario::NumberedLines(count);
-  for (const auto& [index, text] : lines) document.lines[index] = text;
+  for (const auto& [index, text] : lines) document.Records[index] = text;
   return document;
 }
 
@@ -40,12 +40,7 @@ void PrintTo(const FindCase& one, std::ostream* out) {
 
 FindCase Case(const std::string& name, const Document& document, const std::string& keys, int top,
               std::vector<int> highlighted, int beeps = 0) {
-  Scenario run;
-  run.name = "Find." + name;
-  run.document = document;
-  run.keys = keys;
-  run.stop_when_keys_run_out = true;
-  return {run, top, highlighted, beeps};
+  return {{.name = "Find." + name, .document = document, .keys = keys}, top, highlighted, beeps};
 }
 
 FindCase Match(const std::string& name, const Document& document, const std::string& keys, int top,
@@ -177,14 +172,14 @@ ManualWord FirstWordBelowAPageTop() {
   };
   for (int line = 2; line < 200; ++line) {
     if (line % 24 == 0) continue;
-    const std::string& text = manual.lines[line];
+    const std::string& text = manual.Records[line];
     for (size_t start = 0; start + 6 <= text.size(); ++start) {
       const std::string word = text.substr(start, 6);
       if (!std::all_of(word.begin(), word.end(), [](char ch) { return std::isalpha(ch); }))
         continue;
       bool earlier = false;
       for (int before = 0; before < line && !earlier; ++before)
-        earlier = folded(manual.lines[before]).find(folded(word)) != std::string::npos;
+        earlier = folded(manual.Records[before]).find(folded(word)) != std::string::npos;
       if (!earlier) return {word, line};
     }
   }
@@ -196,9 +191,7 @@ TEST(MarkerFindTest, FailsOnTheManualMovingTheTopToTheMatchLine) {
   const ManualWord word = FirstWordBelowAPageTop();
   ASSERT_FALSE(word.text.empty());
   for (const std::string& marker : {key::kF2, key::kF3}) {
-    Scenario run;
-    run.keys = Find(word.text) + marker;
-    run.stop_when_keys_run_out = true;
+    const Scenario run = {.keys = Find(word.text) + marker};
     const Result result = RunNative(run);
     SCOPED_TRACE(word.text);
     EXPECT_TRUE(ShowsPage(result, run.document, word.line));
@@ -224,12 +217,10 @@ class HighlightTest : public testing::TestWithParam<HighlightCase> {};
 const Document kLine100 = Placed(150, {{100, "0123456789hit"}});
 
 TEST_P(HighlightTest, PaintsTheMatchAndTheNextKeyPaintsItBack) {
-  Scenario run;
-  run.document = kLine100;
-  run.adapter = GetParam().adapter;
-  run.args = GetParam().args;
-  run.keys = Find("hit");
-  run.stop_when_keys_run_out = true;
+  Scenario run = {.document = kLine100,
+                  .args = GetParam().args,
+                  .keys = Find("hit"),
+                  .adapter = GetParam().adapter};
   const Result found = RunNative(run);
   EXPECT_EQ(found.Text(4, 0, 13), "0123456789hit");
   EXPECT_EQ(CellsWithAttr(found, GetParam().highlight), scenario::CellRun(4, 10, 3));
@@ -253,24 +244,20 @@ INSTANTIATE_TEST_SUITE_P(
                     // through standard output.
                     HighlightCase{"ColourStdout", emu::Adapter::kCga, {"/s"}, 0xF9, 0x1F},
                     HighlightCase{"MonochromeStdout", emu::Adapter::kMda, {"/s"}, 0xF0, 0x07}),
-    [](const testing::TestParamInfo<HighlightCase>& info) { return info.param.name; });
+    scenario::CaseName());
 
 TEST(HighlightTest, TakesTheImagesHighlightWithBit3Set) {
-  Scenario run;
-  run.document = kLine100;
-  run.document.highlight_attr = 0x40;
-  run.keys = Find("hit");
-  run.stop_when_keys_run_out = true;
-  EXPECT_EQ(CellsWithAttr(RunNative(run), 0x48), scenario::CellRun(4, 10, 3));
+  Document document = kLine100;
+  document.HighlightAttr = 0x40;
+  EXPECT_EQ(CellsWithAttr(RunNative({.document = document, .keys = Find("hit")}), 0x48),
+            scenario::CellRun(4, 10, 3));
 }
 
 // A match that runs past column 79 is painted on into the next row, over
 // the following line.
 TEST(HighlightTest, RunsOnPastColumn79) {
-  Scenario run;
-  run.document = Placed(60, {{30, std::string(78, '.') + "hit"}});
-  run.keys = Find("hit");
-  run.stop_when_keys_run_out = true;
+  const Scenario run = {.document = Placed(60, {{30, std::string(78, '.') + "hit"}}),
+                        .keys = Find("hit")};
   const Result result = RunNative(run);
   EXPECT_TRUE(ShowsPage(result, run.document, 24));
   EXPECT_EQ(CellsWithAttr(result, 0xF9), (std::vector<int>{6 * 80 + 78, 6 * 80 + 79, 7 * 80}));
@@ -279,10 +266,7 @@ TEST(HighlightTest, RunsOnPastColumn79) {
 
 // The prompt on the status row, with the cursor shown on the echo.
 TEST(FindPromptTest, EchoesBehindThePrompt) {
-  Scenario run;
-  run.keys = "Fab";
-  run.stop_when_keys_run_out = true;
-  const Result result = RunNative(run);
+  const Result result = RunNative({.keys = "Fab"});
   EXPECT_EQ(result.Text(24, 34, 20), " Find:ab            ");
   EXPECT_EQ(result.Text(24, 0, 34), scenario::kNormalBar.substr(0, 34));
   EXPECT_EQ(result.Attr(24, 40), 0x71);
@@ -292,9 +276,7 @@ TEST(FindPromptTest, EchoesBehindThePrompt) {
 }
 
 TEST(FindPromptTest, CtrlCEndsTheProgram) {
-  Scenario run;
-  run.keys = "Fab\x03";
-  const Result result = RunNative(run);
+  const Result result = RunNative({.keys = "Fab" + key::kCtrlC});
   EXPECT_TRUE(result.by_break);
   EXPECT_EQ(result.cursor_shape, 0x0607);
   EXPECT_EQ(result.Attr(0, 0), 0x1F);  // no screen reset

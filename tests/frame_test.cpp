@@ -23,12 +23,13 @@ void PrintTo(const TailCase& one, std::ostream* out) {
   *out << one.run.name;
 }
 
+// With no keys a viewer that starts reads ESC at once and quits.
 TailCase Tail(const std::string& name, const std::vector<std::string>& args, bool refused) {
-  Scenario run;
-  run.name = "Tail." + name;
-  run.args = args;
-  run.stdout_redirected = true;
-  return {run, refused};
+  return {{.name = "Tail." + name,
+           .args = args,
+           .stop_when_keys_run_out = false,
+           .stdout_redirected = true},
+          refused};
 }
 
 const std::vector<TailCase> kTails = {

@@ -29,12 +29,12 @@ void PrintTo(const EmptyRecordCase& one, std::ostream* out) {
 class EmptyRecordPrintTest : public testing::TestWithParam<EmptyRecordCase> {};
 
 TEST_P(EmptyRecordPrintTest, PrintsWholeOnAPrinterWithRoom) {
-  Scenario run;
-  run.document.lines = {"", "text", ""};
-  run.args = GetParam().args;
-  run.keys = GetParam().keys;
-  run.stdout_redirected = true;
-  run.printer_capacity = 100;
+  const Scenario run = {.document = {.Records = {"", "text", ""}},
+                        .args = GetParam().args,
+                        .keys = GetParam().keys,
+                        .stop_when_keys_run_out = false,  // and then ESC
+                        .stdout_redirected = true,
+                        .printer_capacity = 100};
   const Result result = RunNative(run);
   EXPECT_EQ(result.printer, scenario::DocumentStream(run.document) + GetParam().form_feeds);
   EXPECT_EQ(result.stdout_bytes.find("DOS Write Error."), std::string::npos);
@@ -45,6 +45,6 @@ INSTANTIATE_TEST_SUITE_P(
     Prints, EmptyRecordPrintTest,
     testing::Values(EmptyRecordCase{"Print", {}, scenario::key::kAltH + "y", ""},
                     EmptyRecordCase{"HardCopy", {"/h"}, "y", "\x0c\x0c"}),
-    [](const testing::TestParamInfo<EmptyRecordCase>& info) { return info.param.name; });
+    scenario::CaseName());
 
 }  // namespace

@@ -17,9 +17,12 @@
 #include <set>
 #include <thread>
 
+#include "gen/document.h"
 #include "image/image_block.h"
 #include "platform/native/document_section.h"
+#include "support/files.h"
 #include "support/process.h"
+#include "support/text.h"
 #include "support/virtual_terminal.h"
 
 namespace {
@@ -32,17 +35,6 @@ struct Image {
   std::string clone_name;  // all 24 bytes, zeros included
   std::vector<std::string> records;
 };
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-std::string Repeat(const std::string& piece, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += piece;
-  return text;
-}
 
 // A run with a resource limit of its own, and the most memory it held.
 struct LimitedRun {
@@ -83,14 +75,7 @@ LimitedRun RunLimited(const std::vector<std::string>& argv, const std::string& d
 // Each case runs in a folder of its own, so that a file left behind shows.
 class GeneratorTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "/generator-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
 
   void Write(const std::string& name, const std::string& bytes) const {
     std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -98,14 +83,14 @@ class GeneratorTest : public testing::Test {
 
   std::set<std::string> Files() const {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder_))
+    for (const auto& entry : fs::directory_iterator(folder_.path()))
       names.insert(entry.path().filename().string());
     return names;
   }
 
   process::Finished Generate(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), process::Built("vadazud-gen"));
-    return process::Run(arguments, "", folder_.string());
+    return process::Run(arguments, "", folder_.path().string());
   }
 
   // Makes a viewer of `text` with `options`, as a user would.
@@ -125,23 +110,19 @@ class GeneratorTest : public testing::Test {
   }
 
   Image ReadImage(const std::string& name) const {
-    const std::string bytes = ReadBytes(Path(name));
+    const std::string bytes = files::Read(Path(name));
     ImageBlock block;
     const auto* file = reinterpret_cast<const uint8_t*>(bytes.data());
     if (FindImageBlock(file, static_cast<uint32_t>(bytes.size()), &block) != BlockCheck::kValid) {
       ADD_FAILURE() << name << " holds no valid image block";
       return {};
     }
-    Image image{block.Fields[2],
-                block.Fields[3],
-                std::string(reinterpret_cast<const char*>(block.Fields) + 4, 24),
-                {}};
-    for (const uint8_t* at = block.Records; image.records.size() < block.LineCount; at += 1 + *at)
-      image.records.emplace_back(reinterpret_cast<const char*>(at) + 1, *at);
-    return image;
+    const gen::Document document = gen::ReadDocument(block);
+    return {document.ColourTextAttr, document.HighlightAttr,
+            std::string(block.Fields.CloneName, kCloneNameBytes), document.Records};
   }
 
-  fs::path folder_;
+  files::TemporaryFolder folder_{"generator"};
 };
 
 /*** What the records hold ***/
@@ -494,10 +475,10 @@ TEST_F(GeneratorTest, FillsTheHeaderFieldsFromTheOptions) {
 
 TEST_F(GeneratorTest, WritesACopyOfTheViewerThatShowsTheDocument) {
   Convert("hello there\n\tsecond\n");
-  const std::string image = ReadBytes(Path("out"));
+  const std::string image = files::Read(Path("out"));
   // The viewer the generator carries: the bare viewer without its debugging
   // sections, its document section pointed at the block and trailer behind it.
-  const std::string viewer = ReadBytes(process::Built("tools/embedded-viewer.bin"));
+  const std::string viewer = files::Read(process::Built("tools/embedded-viewer.bin"));
   ASSERT_FALSE(viewer.empty());
   EXPECT_EQ(image.size(), viewer.size() + kBlockFieldBytes + (1 + 11) + (1 + 14) + kTrailerBytes);
   native::DocumentSection section;
@@ -554,7 +535,7 @@ TEST_F(GeneratorTest, PrintsItsVersionAndHelp) {
 TEST_F(GeneratorTest, WritesThroughACharacterDeviceOrAPipe) {
   Write("in.txt", "text\n");
   ASSERT_EQ(Generate({"in.txt", "out"}).status, 0);
-  const std::string image = ReadBytes(Path("out"));
+  const std::string image = files::Read(Path("out"));
 
   const process::Finished null = Generate({"in.txt", "/dev/null"});
   EXPECT_EQ(null.status, 0) << null.err;
@@ -574,11 +555,11 @@ TEST_F(GeneratorTest, WritesThroughAFifo) {
   ASSERT_EQ(Generate({"in.txt", "out"}).status, 0);
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   std::string received;
-  std::thread reader([&] { received = ReadBytes(Path("fifo")); });
+  std::thread reader([&] { received = files::Read(Path("fifo")); });
   const process::Finished run = Generate({"in.txt", "fifo"});
   reader.join();
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_TRUE(received == ReadBytes(Path("out")));
+  EXPECT_TRUE(received == files::Read(Path("out")));
   EXPECT_TRUE(fs::is_fifo(Path("fifo")));
 }
 
@@ -637,17 +618,17 @@ TEST_F(GeneratorTest, RefusesADirectoryAndOtherKindsByName) {
     EXPECT_EQ(Files(), files);
   }
   close(listening);
-  EXPECT_EQ(ReadBytes(Path("folder/kept")), "x");
+  EXPECT_EQ(files::Read(Path("folder/kept")), "x");
 }
 
 TEST_F(GeneratorTest, AFileSizeLimitFailsTheWriteAndLeavesNothing) {
   Write("in.txt", "text\n");
   Write("out", "an older file");
-  const LimitedRun run =
-      RunLimited({process::Built("vadazud-gen"), "in.txt", "out"}, folder_, RLIMIT_FSIZE, 4096);
+  const LimitedRun run = RunLimited({process::Built("vadazud-gen"), "in.txt", "out"},
+                                    folder_.path(), RLIMIT_FSIZE, 4096);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "vadazud-gen: cannot write out: File too large\n");
-  EXPECT_EQ(ReadBytes(Path("out")), "an older file");
+  EXPECT_EQ(files::Read(Path("out")), "an older file");
   EXPECT_EQ(Files(), (std::set<std::string>{"in.txt", "out"}));
 }
 
@@ -673,7 +654,7 @@ TEST_F(GeneratorTest, RefusesEndlessInputEarlyInLittleMemory) {
     argv.insert(argv.end(), c.options.begin(), c.options.end());
     argv.insert(argv.end(), {"/dev/zero", "out"});
     // No core file is the only bound: the memory is measured, not limited.
-    const LimitedRun run = RunLimited(argv, folder_, RLIMIT_CORE, 0);
+    const LimitedRun run = RunLimited(argv, folder_.path(), RLIMIT_CORE, 0);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
 #ifndef VADAZUD_SANITIZED  // the sanitizers' own memory would count as the generator's
@@ -761,7 +742,7 @@ TEST_F(GeneratorTest, RefusesBadInputAndLeavesNoFileBehind) {
     Write("out", "an older file");
     run = Generate(c.arguments);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(ReadBytes(Path("out")), "an older file");
+    EXPECT_EQ(files::Read(Path("out")), "an older file");
     EXPECT_EQ(Files(), (std::set<std::string>{"in.txt", "out"}));
     fs::remove(Path("out"));
   }
@@ -773,7 +754,7 @@ TEST_F(GeneratorTest, RefusesToWriteOverItsInput) {
     const process::Finished run = Generate({"in.txt", output});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("is the input itself"), std::string::npos) << run.err;
-    EXPECT_EQ(ReadBytes(Path("in.txt")), "precious\n");
+    EXPECT_EQ(files::Read(Path("in.txt")), "precious\n");
     EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
   }
 }
@@ -794,7 +775,8 @@ class PreviewTest : public GeneratorTest {
   PreviewTest() : terminal_(25, 80) {}
 
   void StartPreview(const std::vector<std::string>& options) {
-    std::string command = "cd '" + folder_.string() + "' && exec " + process::Built("vadazud-gen");
+    std::string command =
+        "cd '" + folder_.path().string() + "' && exec " + process::Built("vadazud-gen");
     for (const std::string& option : options) command += " " + option;
     terminal_.Start({"/bin/sh", "-c", command + " --preview in.txt"});
   }

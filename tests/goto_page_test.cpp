@@ -11,12 +11,7 @@ using scenario::Result;
 using scenario::RunNative;
 using scenario::Scenario;
 namespace key = scenario::key;
-
-const std::string kToLastPage = [] {
-  std::string keys;
-  for (int i = 0; i < 13; ++i) keys += key::kPgDn;
-  return keys;
-}();
+using scenario::kToLastPage;
 
 struct PageCase {
   Scenario run;
@@ -28,11 +23,7 @@ void PrintTo(const PageCase& one, std::ostream* out) {
 
 // The digit that opens the prompt is no part of the number.
 PageCase Go(const std::string& name, const std::string& keys, int top) {
-  Scenario run;
-  run.name = "GotoPage." + name;
-  run.keys = keys;
-  run.stop_when_keys_run_out = true;
-  return {run, top};
+  return {{.name = "GotoPage." + name, .keys = keys}, top};
 }
 
 const std::string kPage3 = key::kPgDn + key::kPgDn;  // top 48
@@ -89,11 +80,7 @@ void PrintTo(const PromptCase& one, std::ostream* out) {
 
 PromptCase Prompt(const std::string& name, const std::string& keys, const std::string& shown,
                   int cursor_column) {
-  Scenario run;
-  run.name = "GotoPage." + name;
-  run.keys = keys;
-  run.stop_when_keys_run_out = true;
-  return {run, shown, cursor_column};
+  return {{.name = "GotoPage." + name, .keys = keys}, shown, cursor_column};
 }
 
 const std::vector<PromptCase> kPrompts = {
@@ -125,20 +112,14 @@ INSTANTIATE_TEST_SUITE_P(Keys, PagePromptTest, testing::ValuesIn(kPrompts), scen
 
 // ESC at the prompt only brings the bar back: the page is not drawn again.
 TEST(GoToPageTest, EscRedrawsNothing) {
-  Scenario run;
-  run.args = {"/c"};
-  run.keys = "12\x1b";
-  run.stop_when_keys_run_out = true;
-  EXPECT_EQ(RunNative(run).retrace_waits, 1 + 25);
+  EXPECT_EQ(RunNative({.args = {"/c"}, .keys = "12\x1b"}).retrace_waits, 1 + 25);
 }
 
 // Ctrl-C at the prompt ends the program through the system's break
 // handling: no screen reset, the cursor still shown. The system's echo of
 // ^C and CR LF on the status row scrolls the screen up by one row.
 TEST(GoToPageTest, CtrlCAtThePromptEndsTheProgram) {
-  Scenario run;
-  run.keys = key::kPgDn + "12\x03";
-  const Result result = RunNative(run);
+  const Result result = RunNative({.keys = key::kPgDn + "12" + key::kCtrlC});
   EXPECT_TRUE(result.by_break);
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(result.cursor_shape, 0x0607);

@@ -1,13 +1,13 @@
 // vadazud-gen --html: the one file it writes carries the module and the
 // document with the options applied, and names nothing outside itself.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "image/image_block.h"
+#include "support/files.h"
 #include "support/from_base64.h"
 #include "support/process.h"
 
@@ -15,45 +15,34 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 class HtmlImageTest : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "/html-image-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
-    std::ofstream(folder_ / "in.txt") << "hello\n\tthere\n";
-  }
-  void TearDown() override { fs::remove_all(folder_); }
+  void SetUp() override { std::ofstream(folder_.path() / "in.txt") << "hello\n\tthere\n"; }
 
   process::Finished Generate(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), process::Built("vadazud-gen"));
-    return process::Run(arguments, "", folder_.string());
+    return process::Run(arguments, "", folder_.path().string());
   }
 
-  fs::path folder_;
+  files::TemporaryFolder folder_{"html-image"};
 };
 
 TEST_F(HtmlImageTest, CarriesTheModuleAndTheDocumentWithTheOptions) {
   const process::Finished run = Generate({"--html", "--text-attr", "2E", "--highlight-attr", "4f",
                                           "--clone-name", "R&D.TXT", "in.txt", "out.html"});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::string page = ReadBytes(folder_ / "out.html");
+  const std::string page = files::Read(folder_.path() / "out.html");
 
   EXPECT_EQ(page.find("@VADAZUD-"), std::string::npos) << "a mark left unfilled";
-  EXPECT_EQ(FromBase64(ElementText(page, "module")), ReadBytes(process::Built("vadazud.wasm")));
+  EXPECT_EQ(FromBase64(ElementText(page, "module")), files::Read(process::Built("vadazud.wasm")));
   const std::string block = FromBase64(ElementText(page, "document"));
   ImageBlock found;
   ASSERT_EQ(FindImageBlock(reinterpret_cast<const uint8_t*>(block.data()),
                            static_cast<uint32_t>(block.size()), &found),
             BlockCheck::kValid);
-  EXPECT_EQ(found.Fields[2], 0x2E);
-  EXPECT_EQ(found.Fields[3], 0x4F);
-  EXPECT_STREQ(reinterpret_cast<const char*>(found.Fields + 4), "R&D.TXT");
+  EXPECT_EQ(found.Fields.ColourTextAttr, 0x2E);
+  EXPECT_EQ(found.Fields.HighlightAttr, 0x4F);
+  EXPECT_STREQ(found.Fields.CloneName, "R&D.TXT");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(found.Records), found.RecordBytes),
             "\x05hello\x0D        there");
   EXPECT_NE(page.find("<title>R&amp;D.TXT</title>"), std::string::npos);
@@ -65,9 +54,9 @@ TEST_F(HtmlImageTest, CarriesTheModuleAndTheDocumentWithTheOptions) {
 // The page goes to OUTPUT as a viewer does, but a file it makes or replaces,
 // at the end of a symbolic link too, is no program.
 TEST_F(HtmlImageTest, IsWrittenAsAPlainFileNotAProgram) {
-  std::ofstream(folder_ / "older.html") << "an older page";
-  fs::permissions(folder_ / "older.html", fs::perms(0755));
-  fs::create_symlink("older.html", folder_ / "link.html");
+  std::ofstream(folder_.path() / "older.html") << "an older page";
+  fs::permissions(folder_.path() / "older.html", fs::perms(0755));
+  fs::create_symlink("older.html", folder_.path() / "link.html");
   const mode_t saved = umask(022);  // the child inherits it
   for (const char* output : {"out.html", "link.html"}) {
     SCOPED_TRACE(output);
@@ -76,11 +65,11 @@ TEST_F(HtmlImageTest, IsWrittenAsAPlainFileNotAProgram) {
   }
   const process::Finished piped = Generate({"--html", "in.txt", "/dev/stdout"});
   umask(saved);
-  EXPECT_EQ(fs::status(folder_ / "out.html").permissions(), fs::perms(0644));
-  EXPECT_EQ(fs::status(folder_ / "older.html").permissions(), fs::perms(0644));
-  EXPECT_TRUE(fs::is_symlink(folder_ / "link.html"));
-  const std::string page = ReadBytes(folder_ / "out.html");
-  EXPECT_TRUE(ReadBytes(folder_ / "older.html") == page);
+  EXPECT_EQ(fs::status(folder_.path() / "out.html").permissions(), fs::perms(0644));
+  EXPECT_EQ(fs::status(folder_.path() / "older.html").permissions(), fs::perms(0644));
+  EXPECT_TRUE(fs::is_symlink(folder_.path() / "link.html"));
+  const std::string page = files::Read(folder_.path() / "out.html");
+  EXPECT_TRUE(files::Read(folder_.path() / "older.html") == page);
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_TRUE(piped.out == page);
 }
@@ -98,7 +87,7 @@ TEST_F(HtmlImageTest, RefusesOptionsThatMakeSomethingElse) {
     const process::Finished run = Generate(c.arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err.rfind("vadazud-gen: " + c.message + "\nusage:", 0), 0u) << run.err;
-    EXPECT_FALSE(fs::exists(folder_ / "out"));
+    EXPECT_FALSE(fs::exists(folder_.path() / "out"));
   }
 }
 

@@ -6,17 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "gen/document.h"
 #include "image/image_block.h"
+#include "image/state.h"
 
 namespace {
 
 std::vector<uint8_t> Records(const std::vector<std::string>& lines) {
-  std::vector<uint8_t> bytes;
-  for (const std::string& line : lines) {
-    bytes.push_back(static_cast<uint8_t>(line.size()));
-    bytes.insert(bytes.end(), line.begin(), line.end());
-  }
-  return bytes;
+  const std::string bytes = gen::RecordBytes({.Records = lines});
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
 TEST(LocateLineTest, StepsOverEmptyAndLongestRecords) {
@@ -36,19 +34,17 @@ TEST(LocateLineTest, StepsOverEmptyAndLongestRecords) {
 // A native image: some viewer bytes, the block and its trailer, whose CRC
 // the block checks leave to the loader.
 constexpr uint32_t kSomeCrc = 0x12345678;
+constexpr size_t kViewerBytes = 100;
 std::vector<uint8_t> Image(uint16_t line_count, const std::vector<uint8_t>& records,
                            uint32_t declared_extra = 0) {
-  std::vector<uint8_t> file(100, 0x90);
-  std::string block = {static_cast<char>(line_count), static_cast<char>(line_count >> 8), 0x1F,
-                       static_cast<char>(0xF1)};
-  block += "guide.doc";
-  block.resize(kBlockFieldBytes, '\0');
-  block.append(records.begin(), records.end());
-  file.insert(file.end(), block.begin(), block.end());
-  file.insert(file.end(), kTrailerMagic, kTrailerMagic + kTrailerMagicBytes);
-  const uint32_t length = static_cast<uint32_t>(block.size()) + declared_extra;
-  for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(length >> (8 * i)));
-  for (int i = 0; i < 4; ++i) file.push_back(static_cast<uint8_t>(kSomeCrc >> (8 * i)));
+  std::vector<uint8_t> file(kViewerBytes, 0x90);
+  file.resize(kViewerBytes + kBlockFieldBytes);
+  const char clone_name[kCloneNameBytes] = "guide.doc";
+  WriteHeaderFields(file.data() + kViewerBytes, {line_count, 0x1F, 0xF1, clone_name});
+  file.insert(file.end(), records.begin(), records.end());
+  const uint32_t length = static_cast<uint32_t>(file.size() - kViewerBytes) + declared_extra;
+  file.resize(file.size() + kTrailerBytes);
+  WriteTrailer(file.data() + file.size() - kTrailerBytes, {length, kSomeCrc});
   return file;
 }
 
@@ -62,7 +58,7 @@ TEST(ImageBlockTest, FindsAValidBlock) {
   ImageBlock block;
   ASSERT_EQ(FindImageBlock(file.data(), static_cast<uint32_t>(file.size()), &block),
             BlockCheck::kValid);
-  EXPECT_EQ(block.LineCount, 2);
+  EXPECT_EQ(block.Fields.LineCount, 2);
   EXPECT_EQ(block.RecordBytes, 5u);
   EXPECT_EQ(block.Records[0], 3);
   EXPECT_EQ(block.Crc, kSomeCrc);
@@ -74,12 +70,12 @@ TEST(ImageBlockTest, TheLargestDocumentFits) {
   ImageBlock block;
   ASSERT_EQ(FindImageBlock(file.data(), static_cast<uint32_t>(file.size()), &block),
             BlockCheck::kValid);
-  EXPECT_EQ(kBlockFieldBytes + block.RecordBytes, kMostBlockBytes);
+  EXPECT_EQ(block.Length, kMostBlockBytes);
 }
 
 TEST(ImageBlockTest, RefusesDamagedBlocks) {
   std::vector<uint8_t> unterminated = Image(1, Records({"x"}));
-  unterminated[100 + 4 + 23] = 'z';
+  unterminated[kViewerBytes + offsetof(ImageHeader, CloneName) + kCloneNameBytes - 1] = 'z';
   const struct {
     const char* name;
     std::vector<uint8_t> file;

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "gen/document.h"
 #include "image/image_block.h"
+#include "support/files.h"
 #include "support/process.h"
 
 namespace {
@@ -15,13 +16,11 @@ namespace {
 class ManualTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::ifstream file(process::Built("vadazud"), std::ios::binary);
-    image_.assign(std::istreambuf_iterator<char>(file), {});
+    image_ = files::Read(process::Built("vadazud"));
     ASSERT_EQ(FindImageBlock(reinterpret_cast<const uint8_t*>(image_.data()),
                              static_cast<uint32_t>(image_.size()), &block_),
               BlockCheck::kValid);
-    for (const uint8_t* at = block_.Records; records_.size() < block_.LineCount; at += 1 + *at)
-      records_.emplace_back(reinterpret_cast<const char*>(at) + 1, *at);
+    records_ = gen::ReadDocument(block_).Records;
   }
 
   size_t CountRecords(bool (*holds)(const std::string&)) const {
@@ -34,14 +33,14 @@ class ManualTest : public testing::Test {
 };
 
 TEST_F(ManualTest, HeaderFieldsAreThoseOfThisCopy) {
-  EXPECT_EQ(block_.Fields[2], 0x1F);
-  EXPECT_EQ(block_.Fields[3], 0xF1);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(block_.Fields) + 4, 24),
+  EXPECT_EQ(block_.Fields.ColourTextAttr, 0x1F);
+  EXPECT_EQ(block_.Fields.HighlightAttr, 0xF1);
+  EXPECT_EQ(std::string(block_.Fields.CloneName, kCloneNameBytes),
             std::string("guide.doc") + std::string(15, '\0'));
 }
 
 TEST_F(ManualTest, HasTheFiguresTheViewerIsTestedWith) {
-  EXPECT_EQ(block_.LineCount, 321);
+  EXPECT_EQ(block_.Fields.LineCount, 321);
   EXPECT_EQ(CountRecords([](const std::string& r) { return r.find('\f') != r.npos; }), 5u);
   EXPECT_EQ(CountRecords([](const std::string& r) { return r == "    "; }), 32u);
   EXPECT_EQ(CountRecords([](const std::string& r) { return r.empty(); }), 0u);

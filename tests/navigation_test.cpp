@@ -13,12 +13,6 @@ using scenario::RunNative;
 using scenario::Scenario;
 namespace key = scenario::key;
 
-std::string Repeat(const std::string& keys, int times) {
-  std::string all;
-  for (int i = 0; i < times; ++i) all += keys;
-  return all;
-}
-
 struct MoveCase {
   Scenario run;
   int top;  // the page the user looks at afterwards
@@ -29,15 +23,10 @@ void PrintTo(const MoveCase& one, std::ostream* out) {
 
 MoveCase Move(const std::string& name, const std::string& keys, int top,
               const Document& document = scenario::Manual()) {
-  Scenario run;
-  run.name = "Navigation." + name;
-  run.document = document;
-  run.keys = keys;
-  run.stop_when_keys_run_out = true;
-  return {run, top};
+  return {{.name = "Navigation." + name, .document = document, .keys = keys}, top};
 }
 
-const std::string kToLastPage = Repeat(key::kPgDn, 13);  // top 312, nine lines, NextLine 321
+using scenario::kToLastPage;
 
 const std::vector<MoveCase> kMoves = {
     Move("PgDnOnce", key::kPgDn, 24),
@@ -91,11 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, testing::ValuesIn(kMoves), scenario::Ca
 
 // A key that is no command draws nothing: with "/c" no retrace wait follows.
 TEST(NoCommandTest, RedrawsNothing) {
-  Scenario run;
-  run.args = {"/c"};
-  run.keys = key::kF5 + key::kF5 + "x";
-  run.stop_when_keys_run_out = true;
-  EXPECT_EQ(RunNative(run).retrace_waits, 1 + 25);
+  EXPECT_EQ(RunNative({.args = {"/c"}, .keys = key::kF5 + key::kF5 + "x"}).retrace_waits, 1 + 25);
 }
 
 // ESC and Alt+], whose scan code is ESC's code, quit from any page the same way.
@@ -128,13 +113,10 @@ std::string PauseKeys(int count) {
 }
 
 Scenario Pause(const std::string& name, int keys, bool redirected) {
-  Scenario run;
-  run.name = "Navigation." + name;
-  run.args = {"/p"};
-  run.keys = PauseKeys(keys);
-  run.stdout_redirected = redirected;
-  run.stop_when_keys_run_out = true;
-  return run;
+  return {.name = "Navigation." + name,
+          .args = {"/p"},
+          .keys = PauseKeys(keys),
+          .stdout_redirected = redirected};
 }
 
 const std::vector<Scenario> kPauseRuns = {
@@ -151,7 +133,7 @@ static scenario::Replayable replay_pause(kPauseRuns);
 TEST(PauseModeTest, PagesOnceThroughAndEndsAfterTheLastPage) {
   const Result result = RunNative(kPauseRuns[0]);
   std::string pages;
-  for (int top = 0; top <= 312; top += 24) pages += StdoutPage(scenario::Manual(), top);
+  for (int top = 0; top <= 312; top += 24) pages += scenario::StdoutPage(scenario::Manual(), top);
   EXPECT_EQ(result.stdout_bytes, pages);  // no prompt, help or question on the way
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(result.exit_code, 0);
@@ -175,7 +157,7 @@ TEST(PauseModeTest, ShowsTheLastPageUnderThePauseBar) {
   const Document& manual = scenario::Manual();
   EXPECT_TRUE(ShowsStatusBar(result, scenario::kPauseBar, 0x71));
   // The console shows the page from row 0 on and the cursor goes back there.
-  const std::string& first = manual.lines[312];
+  const std::string& first = manual.Records[312];
   EXPECT_EQ(result.Text(0, 0, static_cast<int>(first.size())), first);
   EXPECT_EQ(result.cursor_row, 0);
   EXPECT_EQ(result.cursor_column, 0);
@@ -185,9 +167,9 @@ TEST(PauseModeTest, EscQuits) {
   const Result result = RunNative(kPauseRuns[2]);
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.stdout_bytes, StdoutPage(scenario::Manual(), 0) +
-                                     StdoutPage(scenario::Manual(), 24) +
-                                     StdoutPage(scenario::Manual(), 48));
+  EXPECT_EQ(result.stdout_bytes, scenario::StdoutPage(scenario::Manual(), 0) +
+                                     scenario::StdoutPage(scenario::Manual(), 24) +
+                                     scenario::StdoutPage(scenario::Manual(), 48));
   EXPECT_EQ(result.mode_control, 0x09);
   EXPECT_EQ(result.cursor_row, 24);  // the quit draws the bar last
   EXPECT_EQ(result.cursor_column, 34);

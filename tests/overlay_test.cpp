@@ -50,11 +50,7 @@ std::vector<std::string> HelpRows() {
 }
 
 Scenario Viewing(const std::string& name, const std::string& keys) {
-  Scenario run;
-  run.name = "Overlay." + name;
-  run.keys = keys;
-  run.stop_when_keys_run_out = true;
-  return run;
+  return {.name = "Overlay." + name, .keys = keys};
 }
 
 struct HelpCase {
@@ -114,7 +110,7 @@ TEST(HelpWindowTest, GoesThroughStandardOutput) {
   const Result result = RunNative(run);
   std::string box;
   for (const std::string& row : HelpRows()) box += row + "\r\n";
-  EXPECT_EQ(result.stdout_bytes, StdoutPage(run.document, 0) + box);
+  EXPECT_EQ(result.stdout_bytes, scenario::StdoutPage(run.document, 0) + box);
 }
 
 // ---- Questions and their answers ---------------------------------------------
@@ -224,9 +220,7 @@ TEST_P(QuestionTest, StandsOnRow10OfTheEmptiedPage) {
 INSTANTIATE_TEST_SUITE_P(Questions, QuestionTest,
                          testing::Values(QuestionCase{"Print", key::kAltH, kPrinterQuestion, 29},
                                          QuestionCase{"Clone", key::kAltF, kCloneQuestion, 5}),
-                         [](const testing::TestParamInfo<QuestionCase>& info) {
-                           return info.param.name;
-                         });
+                         scenario::CaseName());
 
 // ---- The clone file ----------------------------------------------------------
 
@@ -250,7 +244,7 @@ TEST(CloneTest, WritesEveryLineOfTheManualWithCrLfAndNothingAfter) {
 TEST(CloneTest, TakesTheNameFromTheImage) {
   Scenario run = Viewing("", key::kAltF + "y");
   run.document = scenario::NumberedLines(3);
-  run.document.clone_name = "NOTES.TXT";
+  run.document.CloneName = "NOTES.TXT";
   const Result result = RunNative(run);
   EXPECT_EQ(result.files,
             (std::map<std::string, std::string>{{"NOTES.TXT", "line 0\r\nline 1\r\nline 2\r\n"}}));
@@ -267,12 +261,7 @@ void PrintTo(const HardCopyCase& one, std::ostream* out) {
 }
 
 HardCopyCase HardCopy(const std::string& name, const std::string& answer, bool printed) {
-  Scenario run;
-  run.name = "HardCopy." + name;
-  run.args = {"/h"};
-  run.keys = answer;
-  run.stop_when_keys_run_out = true;
-  return {run, printed};
+  return {{.name = "HardCopy." + name, .args = {"/h"}, .keys = answer}, printed};
 }
 
 const std::vector<HardCopyCase> kHardCopies = {
@@ -282,7 +271,7 @@ const std::vector<HardCopyCase> kHardCopies = {
     HardCopy("Alt2", key::Extended(0x79), true),
     HardCopy("N", "n", false),
     HardCopy("Esc", key::kEsc, false),
-    HardCopy("CtrlC", "\x03", false),
+    HardCopy("CtrlC", key::kCtrlC, false),
 };
 static scenario::Replayable replay_hard_copies(scenario::RunsOf(kHardCopies));
 
@@ -328,28 +317,27 @@ const std::string kShortStream = scenario::DocumentStream(kShort);
 
 FailureCase Printer(const std::string& name, const std::vector<std::string>& args,
                     const std::string& keys, long capacity) {
-  Scenario run;
-  run.name = "Overlay." + name;
-  run.document = kShort;
-  run.args = args;
-  run.keys = keys;
-  run.printer_capacity = capacity;
-  run.stdout_redirected = true;
-  run.stop_when_keys_run_out = true;
-  return {run, kPrinterQuestion, (kShortStream + "\x0c\x0c").substr(0, capacity)};
+  return {{.name = "Overlay." + name,
+           .document = kShort,
+           .args = args,
+           .keys = keys,
+           .stdout_redirected = true,
+           .printer_capacity = capacity},
+          kPrinterQuestion,
+          (kShortStream + "\x0c\x0c").substr(0, capacity)};
 }
 
 FailureCase Clone(const std::string& name, const std::string& clone_name,
                   std::function<void(const std::string&)> prepare) {
-  Scenario run;
-  run.name = "Overlay." + name;
-  run.document = kShort;
-  run.document.clone_name = clone_name;
-  run.keys = key::kAltF + "y";
-  run.prepare = prepare;
-  run.stdout_redirected = true;
-  run.stop_when_keys_run_out = true;
-  return {run, kCloneQuestion, ""};
+  Document document = kShort;
+  document.CloneName = clone_name;
+  return {{.name = "Overlay." + name,
+           .document = document,
+           .keys = key::kAltF + "y",
+           .stdout_redirected = true,
+           .prepare = prepare},
+          kCloneQuestion,
+          ""};
 }
 
 void MakeDirectory(const std::string& path) {
@@ -414,15 +402,13 @@ void PrintTo(const JobEndCase& one, std::ostream* out) {
 
 JobEndCase JobEnd(const std::string& name, const std::vector<std::string>& args,
                   const std::string& keys, bool fails, std::vector<size_t> ends) {
-  Scenario run;
-  run.name = "JobEnd." + name;
-  run.document = kShort;
-  run.args = args;
-  run.keys = keys;
-  run.print_job_fails = fails;
-  run.stdout_redirected = true;
-  run.stop_when_keys_run_out = true;
-  return {run, ends};
+  return {{.name = "JobEnd." + name,
+           .document = kShort,
+           .args = args,
+           .keys = keys,
+           .stdout_redirected = true,
+           .print_job_fails = fails},
+          ends};
 }
 
 const size_t kPrinted = kShortStream.size(), kHardCopied = kPrinted + 2;

@@ -18,32 +18,20 @@ const std::string k255 =
 
 // Records of 0, 79, 80, 81 and 255 bytes, each longer one followed by one
 // too short to cover what it spilled, and a form feed.
-const Document kLengths = {{"", std::string(79, 'y'), std::string(80, 'a'), "next",
-                            std::string(80, 'b') + "B", "", k255, "n6", "\fff", "end"}};
-
-Scenario Page(const std::string& name, const Document& document,
-              const std::vector<std::string>& args, const std::string& keys) {
-  Scenario run;
-  run.name = name;
-  run.document = document;
-  run.args = args;
-  run.keys = keys;
-  run.stop_when_keys_run_out = true;
-  return run;
-}
+const Document kLengths = {.Records = {"", std::string(79, 'y'), std::string(80, 'a'), "next",
+                                       std::string(80, 'b') + "B", "", k255, "n6", "\fff", "end"}};
 
 std::string Padded(const std::string& text, char fill) {
   return text + std::string(80 - text.size(), fill);
 }
 
 const std::vector<Scenario> kRuns = {
-    Page("Page.LengthsDirect", kLengths, {}, ""),
-    Page("Page.LengthsStdoutOnScreen", kLengths, {"/s"}, ""),
-    [] {
-      Scenario run = Page("Page.LengthsStdoutRedirected", kLengths, {"/s"}, "");
-      run.stdout_redirected = true;
-      return run;
-    }(),
+    {.name = "Page.LengthsDirect", .document = kLengths},
+    {.name = "Page.LengthsStdoutOnScreen", .document = kLengths, .args = {"/s"}},
+    {.name = "Page.LengthsStdoutRedirected",
+     .document = kLengths,
+     .args = {"/s"},
+     .stdout_redirected = true},
 };
 static scenario::Replayable replay(kRuns);
 
@@ -95,7 +83,7 @@ TEST(StdoutPageTest, GoesThroughTheConsoleWhichWrapsLongLines) {
 TEST(StdoutPageTest, SendsEveryRecordWithCrLfToAFile) {
   const Result result = RunNative(kRuns[2]);
   std::string listing;
-  for (const std::string& line : kLengths.lines) listing += line + "\r\n";
+  for (const std::string& line : kLengths.Records) listing += line + "\r\n";
   EXPECT_EQ(result.stdout_bytes, listing);
   // Only the clear and the bar reach the screen.
   EXPECT_EQ(result.Row(0), Padded("", ' '));
@@ -104,8 +92,9 @@ TEST(StdoutPageTest, SendsEveryRecordWithCrLfToAFile) {
 
 TEST(DirectPageTest, StepsOverRecordsOf255Bytes) {
   Document document;
-  for (int i = 0; i < 40; ++i) document.lines.push_back(std::to_string(i) + std::string(252, '.'));
-  const Result result = RunNative(Page("", document, {}, key::kPgDn));
+  for (int i = 0; i < 40; ++i)
+    document.Records.push_back(std::to_string(i) + std::string(252, '.'));
+  const Result result = RunNative({.document = document, .keys = key::kPgDn});
   EXPECT_EQ(result.Row(0).substr(0, 3), "24.");
   EXPECT_TRUE(ShowsPage(result, document, 24));
 }
@@ -125,8 +114,8 @@ class StatusRowSpillTest : public testing::TestWithParam<SpillCase> {};
 
 TEST_P(StatusRowSpillTest, OverwritesTheBarUntilItIsDrawnAgain) {
   Document document = scenario::NumberedLines(30);
-  document.lines[23] = std::string(100, 'z');
-  const Result result = RunNative(Page("", document, {}, GetParam().keys));
+  document.Records[23] = std::string(100, 'z');
+  const Result result = RunNative({.document = document, .keys = GetParam().keys});
   if (GetParam().bar_repaired) {
     EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
     return;
@@ -143,9 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, StatusRowSpillTest,
                                          SpillCase{"DrawnAgain", key::kPgDn + key::kHome, false},
                                          SpillCase{"AfterAStrayKey", "x", true},
                                          SpillCase{"AfterThePagePrompt", "1\x1b", true}),
-                         [](const testing::TestParamInfo<SpillCase>& info) {
-                           return info.param.name;
-                         });
+                         scenario::CaseName());
 
 // "/c" waits once before the clear and once before each line; the start-up
 // clear waits once whatever the option.
@@ -162,14 +149,8 @@ void PrintTo(const RetraceCase& one, std::ostream* out) {
 class RetraceWaitTest : public testing::TestWithParam<RetraceCase> {};
 
 TEST_P(RetraceWaitTest, WaitsAtMost25TimesAPage) {
-  const Result result = RunNative(Page("", scenario::Manual(), GetParam().args, GetParam().keys));
+  const Result result = RunNative({.args = GetParam().args, .keys = GetParam().keys});
   EXPECT_EQ(result.retrace_waits, GetParam().waits);
-}
-
-std::string Repeat(const std::string& keys, int times) {
-  std::string all;
-  for (int i = 0; i < times; ++i) all += keys;
-  return all;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,10 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RetraceCase{"FirstPage", {"/c"}, "", 1 + 25},
                     RetraceCase{"TwoPages", {"/c"}, key::kPgDn, 1 + 2 * 25},
                     // The last page holds 9 lines.
-                    RetraceCase{"ToTheLastPage", {"/c"}, Repeat(key::kPgDn, 13), 1 + 13 * 25 + 10},
+                    RetraceCase{"ToTheLastPage", {"/c"}, scenario::kToLastPage, 1 + 13 * 25 + 10},
                     RetraceCase{"StrayKeyDrawsNothing", {"/c"}, "x" + key::kF5, 1 + 25},
                     RetraceCase{"PrintQuestionClears", {"/c"}, key::kAltH, 1 + 25 + 1},
                     RetraceCase{"WithoutTheOption", {}, Repeat(key::kPgDn, 3), 1}),
-    [](const testing::TestParamInfo<RetraceCase>& info) { return info.param.name; });
+    scenario::CaseName());
 
 }  // namespace

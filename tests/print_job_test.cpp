@@ -11,28 +11,26 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/process.h"
+#include "support/scenario.h"
 #include "support/virtual_terminal.h"
 
 namespace {
 
-const std::string kPrintThenQuit = std::string("\0#", 2) + "y\x1b";  // Alt+H, y, ESC
+namespace key = scenario::key;
+
+const std::string kPrintThenQuit = key::kAltH + "y" + key::kEsc;
 const std::string kWriteError = "DOS Write Error.\r\n";
 
 class PrintJob : public testing::Test {
  protected:
-  void SetUp() override {
-    process::AdoptOrphans();
-    char pattern[] = "/tmp/vadazud-print-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
+  void SetUp() override { process::AdoptOrphans(); }
   void TearDown() override {
     EXPECT_TRUE(process::NoneLeft()) << "the print job left a process running";
-    const std::string remove = "rm -rf " + dir_;
-    EXPECT_EQ(system(remove.c_str()), 0);
   }
-  std::string dir_;
+  files::TemporaryFolder folder_{"vadazud-print"};
+  const std::string dir_ = folder_.path().string();
 };
 
 struct FailingPrinter {

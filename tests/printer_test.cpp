@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/process.h"
 
 namespace {
@@ -21,31 +21,20 @@ class PrinterSink : public testing::Test {
  protected:
   void SetUp() override {
     signal(SIGPIPE, SIG_IGN);  // as the viewer has it
-    char pattern[] = "/tmp/vadazud-printer-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     const char* path = getenv("PATH");
     saved_path_ = path ? path : "";
   }
-  void TearDown() override {
-    setenv("PATH", saved_path_.c_str(), 1);
-    const std::string remove = "rm -rf " + dir_;
-    EXPECT_EQ(system(remove.c_str()), 0);
-  }
+  void TearDown() override { setenv("PATH", saved_path_.c_str(), 1); }
 
   static long Write(native::Printer& printer, const std::string& text) {
     return printer.Write(reinterpret_cast<const uint8_t*>(text.data()),
                          static_cast<uint32_t>(text.size()));
   }
-  std::string Read(const std::string& name) const {
-    std::ifstream file(dir_ + "/" + name, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string Read(const std::string& name) const { return files::Read(Path(name)); }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
 
-  std::string dir_;
+  files::TemporaryFolder folder_{"vadazud-printer"};
+  const std::string dir_ = folder_.path().string();
   std::string saved_path_;
 };
 

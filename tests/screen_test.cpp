@@ -43,19 +43,13 @@ testing::AssertionResult BlanksIn(const Result& result, int cells, uint8_t attr)
 }
 
 Scenario AtStart(const AdapterCase& adapter) {
-  Scenario run;
-  run.name = std::string("Screen.Start") + adapter.name;
-  run.adapter = adapter.adapter;
-  run.stop_when_keys_run_out = true;
-  return run;
+  return {.name = std::string("Screen.Start") + adapter.name, .adapter = adapter.adapter};
 }
 
 Scenario Quitting(const AdapterCase& adapter) {
-  Scenario run;
-  run.name = std::string("Screen.Quit") + adapter.name;
-  run.adapter = adapter.adapter;
-  run.keys = key::kPgDn + key::kEsc;
-  return run;
+  return {.name = std::string("Screen.Quit") + adapter.name,
+          .keys = key::kPgDn + key::kEsc,
+          .adapter = adapter.adapter};
 }
 
 static scenario::Replayable replay([] {
@@ -113,10 +107,7 @@ TEST_P(AdapterTest, QuitLeavesBlanksAndTheNormalCursor) {
   EXPECT_EQ(result.cursor_column, 34);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, AdapterTest, testing::ValuesIn(kAdapters),
-                         [](const testing::TestParamInfo<AdapterCase>& info) {
-                           return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Adapters, AdapterTest, testing::ValuesIn(kAdapters), scenario::CaseName());
 
 // The bar's colours are the text colours with the nibbles swapped and bit 7
 // cleared; the border takes the text background.
@@ -131,11 +122,9 @@ void PrintTo(const ColourCase& one, std::ostream* out) {
 class DocumentColourTest : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(DocumentColourTest, SetsTheBarAndBorderFromTheTextColours) {
-  Scenario run;
-  run.document = scenario::NumberedLines(30);
-  run.document.text_attr = GetParam().text_attr;
-  run.stop_when_keys_run_out = true;
-  const Result result = RunNative(run);
+  scenario::Document document = scenario::NumberedLines(30);
+  document.ColourTextAttr = GetParam().text_attr;
+  const Result result = RunNative({.document = document});
   EXPECT_EQ(result.Attr(0, 0), GetParam().text_attr);
   EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, GetParam().status_attr));
   EXPECT_EQ(result.border, GetParam().border);
@@ -146,9 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, DocumentColourTest,
                                          ColourCase{"GreyOnBlack", 0x07, 0x70, 0},
                                          ColourCase{"YellowOnRed", 0x4E, 0x64, 4},
                                          ColourCase{"BrightBackground", 0x9F, 0x79, 9}),
-                         [](const testing::TestParamInfo<ColourCase>& info) {
-                           return info.param.name;
-                         });
+                         scenario::CaseName());
 
 // Every way the bar is drawn again leaves column 79 of row 24 as the clear
 // left it.
@@ -166,13 +153,10 @@ class StatusBarTest : public testing::TestWithParam<BarCase> {};
 
 TEST_P(StatusBarTest, NeverTouchesColumn79) {
   for (const AdapterCase& adapter : kAdapters) {
-    Scenario run;
-    run.document = scenario::NumberedLines(60);
-    run.adapter = adapter.adapter;
-    run.args = GetParam().args;
-    run.keys = GetParam().keys;
-    run.stop_when_keys_run_out = true;
-    const Result result = RunNative(run);
+    const Result result = RunNative({.document = scenario::NumberedLines(60),
+                                     .args = GetParam().args,
+                                     .keys = GetParam().keys,
+                                     .adapter = adapter.adapter});
     SCOPED_TRACE(adapter.name);
     EXPECT_TRUE(ShowsStatusBar(result, GetParam().bar, adapter.status_attr));
     EXPECT_EQ(result.Cell(24, 79), ' ');
@@ -189,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"AfterTheFindPrompt", {}, "Fzzzz\r", scenario::kNormalBar},
         BarCase{"WithEveryStdoutPage", {"/s"}, key::kPgDn + key::kEnd, scenario::kNormalBar},
         BarCase{"PauseBar", {"/p"}, "  ", scenario::kPauseBar}),
-    [](const testing::TestParamInfo<BarCase>& info) { return info.param.name; });
+    scenario::CaseName());
 
 // An EGA or later takes its blink bit from its BIOS: the viewer turns
 // blinking off once the screen is prepared, so that attribute bit 7 is a
@@ -205,14 +189,13 @@ void PrintTo(const BlinkCase& one, std::ostream* out) {
 
 BlinkCase Blink(const std::string& name, emu::Adapter adapter, std::vector<std::string> args,
                 const std::string& keys, bool ends, int blink) {
-  Scenario run;
-  run.name = "Blink." + name;
-  run.adapter = adapter;
-  run.args = args;
-  run.keys = keys;
-  run.stop_when_keys_run_out = !ends;
-  run.printer_capacity = 0;  // a print fails at once
-  return {run, blink};
+  return {{.name = "Blink." + name,
+           .args = args,
+           .keys = keys,
+           .stop_when_keys_run_out = !ends,
+           .adapter = adapter,
+           .printer_capacity = 0},  // a print fails at once
+          blink};
 }
 
 const std::vector<BlinkCase> kBlinks = {

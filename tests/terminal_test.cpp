@@ -5,56 +5,35 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/terminal/cp437.h"
+#include "support/files.h"
 #include "support/process.h"
 #include "support/scenario.h"
 #include "support/virtual_terminal.h"
 
 namespace {
 
+namespace key = scenario::key;
+
 constexpr int kStatusRow = 24;
 const std::string kPgDn = "\033[6~";  // as xterm sends it
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // Row `row` of the screen as it shows `line` of the manual.
 std::string ManualRow(size_t line) {
   std::string text;
-  const std::string& record = scenario::Manual().lines[line];
+  const std::string& record = scenario::Manual().Records[line];
   for (size_t column = 0; column < 80; ++column)
     text +=
         column < record.size() ? terminal::Utf8Glyph(static_cast<uint8_t>(record[column])) : " ";
   return text;
 }
 
-// Test names for tables whose cases carry a `name`.
-struct NameOfCase {
-  template <typename Info>
-  std::string operator()(const Info& info) const {
-    return info.param.name;
-  }
-};
-
 class ViewerInTerminal : public testing::Test {
  protected:
   ViewerInTerminal() : terminal_(25, 80) {}
-
-  void SetUp() override {
-    char pattern[] = "/tmp/vadazud-terminal-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
 
   void Start(const std::vector<std::string>& args = {},
              const std::vector<std::string>& environment = {},
@@ -72,7 +51,8 @@ class ViewerInTerminal : public testing::Test {
   }
 
   vt::VirtualTerminal terminal_;
-  std::string dir_;
+  files::TemporaryFolder folder_{"vadazud-terminal"};
+  const std::string dir_ = folder_.path().string();
 };
 
 // ---- The screen --------------------------------------------------------------------
@@ -280,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, InvalidBytesInTerminal,
                                          Typed{"OverlongSlash", "\xc0\xaf"},
                                          Typed{"Surrogate", "\xed\xa0\x80"},
                                          Typed{"EightBitMetaAltH", "\xe8"}),
-                         NameOfCase());
+                         scenario::CaseName());
 
 // Sequences that mean nothing to the viewer: it stays on its page, and the
 // next PgDn works.
@@ -308,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Typed{"SgrMousePress", "\033[<0;10;5M"}, Typed{"OldMouseReport", "\033[M !!"},
                     Typed{"OscColourAnswer", "\033]11;rgb:0000/0000/0000\033\\"},
                     Typed{"DcsAnswer", "\033P1$r0m\033\\"}),
-    NameOfCase());
+    scenario::CaseName());
 
 // ---- Ways out ----------------------------------------------------------------------
 
@@ -426,7 +406,7 @@ TEST_P(UnusableTerminal, EndsWithStatus1AndTheReason) {
   EXPECT_EQ(terminal_.WaitForExit(), 1);
   EXPECT_EQ(terminal_.output(), GetParam().message + "\r\n");
   EXPECT_FALSE(terminal_.alternate_screen_seen());
-  EXPECT_TRUE(vt::SameModes(terminal_.modes(), terminal_.modes_at_start()));
+  vt::ExpectRestored(terminal_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -441,7 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnusableType{"Unknown", "TERM=no-such-terminal",
                      "vadazud: terminal type \"no-such-terminal\" is unknown (no terminfo entry); "
                      "the viewer needs one that can place the cursor"}),
-    NameOfCase());
+    scenario::CaseName());
 
 // ---- The command line and redirection ----------------------------------------------
 
@@ -464,15 +444,15 @@ TEST_F(ViewerInTerminal, HardCopyAsksOnTheCommandLine) {
   terminal_.Type("y");
   EXPECT_EQ(terminal_.WaitForExit(), 0);
   vt::ExpectRestored(terminal_);
-  const std::string printed = ReadFile(printer);
+  const std::string printed = files::Read(printer);
   EXPECT_EQ(printed.substr(printed.size() - 4), "\r\n\f\f");
 }
 
 TEST_F(ViewerInTerminal, RedirectedKeysAndOutputAreTheSameWithoutATerminal) {
   const std::string keys = dir_ + "/keys";
-  std::ofstream(keys, std::ios::binary) << std::string("\0Q\0Q\0I\x1b", 7);  // PgDn PgDn PgUp ESC
+  std::ofstream(keys, std::ios::binary) << key::kPgDn + key::kPgDn + key::kPgUp + key::kEsc;
   const process::Finished headless =
-      process::Run({process::Built("vadazud"), "/s"}, ReadFile(keys));
+      process::Run({process::Built("vadazud"), "/s"}, files::Read(keys));
   ASSERT_EQ(headless.status, 0) << headless.err;
   ASSERT_FALSE(headless.out.empty());
 
@@ -481,7 +461,7 @@ TEST_F(ViewerInTerminal, RedirectedKeysAndOutputAreTheSameWithoutATerminal) {
   EXPECT_EQ(terminal_.WaitForExit(), 0);
   EXPECT_TRUE(terminal_.alternate_screen_seen()) << "the screen showed on the terminal";
   vt::ExpectRestored(terminal_);
-  EXPECT_EQ(ReadFile(out), headless.out);
+  EXPECT_EQ(files::Read(out), headless.out);
 }
 
 // Standard output redirected, keys typed on the terminal: they work as
@@ -489,41 +469,46 @@ TEST_F(ViewerInTerminal, RedirectedKeysAndOutputAreTheSameWithoutATerminal) {
 // for the same keys (pages with /s, the help text in both). Alt+] as 8-bit
 // meta closes the help window: unlike ESC it needs no escape delay, so that
 // the keys can follow at once.
-class RedirectedOutput : public ViewerInTerminal,
-                         public testing::WithParamInterface<std::vector<std::string>> {};
+struct Listing {
+  const char* name;
+  std::vector<std::string> args;
+};
+void PrintTo(const Listing& listing, std::ostream* out) {
+  *out << listing.name;
+}
+
+class RedirectedOutput : public ViewerInTerminal, public testing::WithParamInterface<Listing> {};
 
 TEST_P(RedirectedOutput, TakesTheKeysFromTheTerminal) {
-  std::string dos_keys = scenario::key::kF1 + scenario::key::kAltCloseBracket;
+  const std::vector<std::string>& args = GetParam().args;
+  std::string dos_keys = key::kF1 + key::kAltCloseBracket;
   std::string typed = "\033OP\xc3\x9d";
   for (int page = 1; page < 14; ++page) {
-    dos_keys += scenario::key::kPgDn;
+    dos_keys += key::kPgDn;
     typed += kPgDn;
   }
   std::vector<std::string> argv = {process::Built("vadazud")};
-  argv.insert(argv.end(), GetParam().begin(), GetParam().end());
-  const process::Finished headless = process::Run(argv, dos_keys + scenario::key::kEsc);
+  argv.insert(argv.end(), args.begin(), args.end());
+  const process::Finished headless = process::Run(argv, dos_keys + key::kEsc);
   ASSERT_EQ(headless.status, 0) << headless.err;
 
   const std::string out = dir_ + "/out";
-  Start(GetParam(), {}, {"", out, {}});
+  Start(args, {}, {"", out, {}});
   ASSERT_TRUE(terminal_.WaitForText("PgDn")) << terminal_.Text();
   terminal_.Type(typed);
-  EXPECT_TRUE(terminal_.WaitUntil([&] { return ReadFile(out) == headless.out; }));
-  if (GetParam().empty()) {
+  EXPECT_TRUE(terminal_.WaitUntil([&] { return files::Read(out) == headless.out; }));
+  if (args.empty()) {
     EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(312); }));
   }
   terminal_.Type("\033");
   EXPECT_EQ(terminal_.WaitForExit(), 0);
   vt::ExpectRestored(terminal_);
-  EXPECT_EQ(ReadFile(out), headless.out);
+  EXPECT_EQ(files::Read(out), headless.out);
 }
 
 INSTANTIATE_TEST_SUITE_P(Options, RedirectedOutput,
-                         testing::Values(std::vector<std::string>{},
-                                         std::vector<std::string>{"/s"}),
-                         [](const testing::TestParamInfo<std::vector<std::string>>& info) {
-                           return info.param.empty() ? "Screen" : "StandardOutput";
-                         });
+                         testing::Values(Listing{"Screen", {}}, Listing{"StandardOutput", {"/s"}}),
+                         scenario::CaseName());
 
 // A listing that cannot be written ends the viewer with the reason and
 // status 1, the terminal put back.
@@ -548,9 +533,7 @@ TEST_F(ViewerInTerminal, ListingThatCannotBeWrittenEndsTheViewer) {
 // gets exactly the printer stream. With standard output closed the
 // printer's question cannot be asked, which ends the viewer.
 TEST_F(ViewerInTerminal, ClosedStandardDescriptorsStayClosedToFiles) {
-  scenario::Scenario print;
-  print.keys = scenario::key::kAltH + "y";
-  const std::string stream = scenario::RunNative(print).printer;
+  const std::string stream = scenario::RunNative({.keys = key::kAltH + "y"}).printer;
   ASSERT_FALSE(stream.empty());
   struct Closed {
     int fd;
@@ -573,7 +556,7 @@ TEST_F(ViewerInTerminal, ClosedStandardDescriptorsStayClosedToFiles) {
     }
     EXPECT_EQ(terminal.WaitForExit(), closed.status);
     vt::ExpectRestored(terminal);
-    EXPECT_EQ(ReadFile(printer), closed.printed);
+    EXPECT_EQ(files::Read(printer), closed.printed);
   }
 }
 

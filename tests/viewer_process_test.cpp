@@ -8,6 +8,7 @@
 
 #include "image/image_block.h"
 #include "platform/native/document_section.h"
+#include "support/files.h"
 #include "support/process.h"
 
 namespace {
@@ -59,15 +60,9 @@ TEST(ViewerProcessTest, ListingThatCannotBeWrittenEndsTheViewer) {
 class DamagedImageTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::ifstream source(process::Built("vadazud"), std::ios::binary);
-    image_.assign(std::istreambuf_iterator<char>(source), {});
-    // A folder of its own: tests run side by side.
-    std::string folder = std::filesystem::path(testing::TempDir()) / "damaged-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    folder_ = folder;
-    path_ = folder_ + "/viewer";
+    image_ = files::Read(process::Built("vadazud"));
+    path_ = folder_.Path("viewer");
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
   void Write(const std::string& bytes) {
     { std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes; }
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
@@ -84,7 +79,8 @@ class DamagedImageTest : public testing::Test {
                 "vadazud: " + path_ + " carries no document; make a viewer with vadazud-gen\n");
   }
   std::string image_;
-  std::string folder_, path_;
+  files::TemporaryFolder folder_{"damaged"};  // a folder of its own: tests run side by side
+  std::string path_;
 };
 
 TEST_F(DamagedImageTest, ABareViewerSaysItCarriesNoDocument) {
@@ -102,7 +98,7 @@ TEST_F(DamagedImageTest, EveryChangedByteIsRefused) {
   ASSERT_EQ(FindImageBlock(reinterpret_cast<const uint8_t*>(image_.data()),
                            static_cast<uint32_t>(image_.size()), &block),
             BlockCheck::kValid);
-  const size_t start = block.Fields - reinterpret_cast<const uint8_t*>(image_.data());
+  const size_t start = block.Bytes - reinterpret_cast<const uint8_t*>(image_.data());
   std::vector<size_t> positions;
   for (size_t at = start; at < image_.size() - kTrailerBytes; at += 61) positions.push_back(at);
   for (size_t at = image_.size() - kTrailerBytes; at < image_.size(); ++at) positions.push_back(at);
@@ -123,7 +119,11 @@ TEST_F(DamagedImageTest, EveryChangedByteIsRefused) {
 TEST_F(DamagedImageTest, AHugeClaimIsRefusedUnread) {
   constexpr off_t kSize = 5LL << 30;
   std::string trailer = image_.substr(image_.size() - kTrailerBytes);
-  trailer.replace(kTrailerMagicBytes, 4, "\xff\xff\xff\xff");
+  uint8_t* const trailer_bytes = reinterpret_cast<uint8_t*>(trailer.data());
+  Trailer claim;
+  ASSERT_TRUE(ReadTrailer(trailer_bytes, &claim));
+  claim.Length = 0xFFFFFFFF;
+  WriteTrailer(trailer_bytes, claim);
   // The document section runs on to the end of the file, to that trailer.
   native::DocumentSection section;
   ASSERT_EQ(native::FindDocumentSection(native::MemoryReader(image_), image_.size(), &section),

@@ -57,7 +57,7 @@ const char* AdapterName(emu::Adapter adapter) {
 
 // The image block the page would carry for the scenario's document.
 std::string Block(const scenario::Document& document) {
-  return gen::MakeImageBlock(scenario::GeneratorDocument(document));
+  return gen::MakeImageBlock(document);
 }
 
 // The folder the PC makes its files in.

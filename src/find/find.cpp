@@ -1,15 +1,18 @@
 // Finding text line by line, with one wrap to the start of the document.
 #include "find/find.h"
 
+#include "image/state.h"
 #include "platform/platform.h"
 #include "screen/display.h"
-#include "viewer/command.h"
-
-constinit FindState Find = kInitialFind;
+#include "viewer/entry.h"
 
 namespace {
 
+// The prompt stands where DrawStatusBar leaves the cursor, the text six
+// columns on.
 constexpr char kFindPrompt[] = " Find:              ";
+constexpr uint8_t kFindTextColumn = kStatusCursorColumn + 6;
+constexpr uint8_t kBel = 0x07;  // through the console: a find that fails beeps
 
 uint8_t FoldCase(uint8_t ch) {
   return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch;
@@ -18,11 +21,13 @@ uint8_t FoldCase(uint8_t ch) {
 // The leftmost column where the find text lies wholly within the record, or
 // -1. An empty text matches nowhere.
 int16_t MatchColumn(const LineRecord& record) {
-  const uint8_t length = Find.FindEntry.Count;
+  const uint8_t length = State.Find.FindEntry.Count;
   if (length == 0) return -1;
   for (uint16_t start = 0; start + length <= record.Length; ++start) {
     uint8_t i = 0;
-    while (i < length && FoldCase(record.Text[start + i]) == FoldCase(Find.FindEntry.Slots[i])) ++i;
+    while (i < length &&
+           FoldCase(record.Text[start + i]) == FoldCase(State.Find.FindEntry.Slots[i]))
+      ++i;
     if (i == length) return static_cast<int16_t>(start);
   }
   return -1;
@@ -31,18 +36,18 @@ int16_t MatchColumn(const LineRecord& record) {
 // One pass over the lines after FindLine, bounded by FindEnd and the
 // document's end. On a match moves FindLine there and sets the match position.
 bool SearchPass() {
-  uint16_t line = static_cast<uint16_t>(Find.FindLine + 1);
+  uint16_t line = static_cast<uint16_t>(State.Find.FindLine + 1);
   if (line >= Header.LineCount) return false;
   const uint8_t* position = LocateLine(static_cast<LineIndex>(line));
   for (;;) {
     const LineRecord record = ReadRecord(position);
     const int16_t column = MatchColumn(record);
     if (column >= 0) {
-      Find.FindLine = line;
-      Find.MatchCol = static_cast<uint8_t>(column);
+      State.Find.FindLine = line;
+      State.Find.MatchCol = static_cast<uint8_t>(column);
       return true;
     }
-    if (!(static_cast<uint16_t>(line + 1) < Find.FindEnd)) return false;
+    if (!(static_cast<uint16_t>(line + 1) < State.Find.FindEnd)) return false;
     if (++line >= Header.LineCount) return false;
     position = record.Next;
   }
@@ -51,41 +56,41 @@ bool SearchPass() {
 LineIndex Search() {
   for (;;) {
     if (SearchPass()) {
-      const LineIndex top = PageToTop(static_cast<uint16_t>(Find.FindLine / 24 + 1));
-      Find.MatchRow = static_cast<uint8_t>(Find.FindLine - top);
-      SetCursor(Find.MatchRow, Find.MatchCol);
-      Find.MatchShown = true;
+      const LineIndex top = PageToTop(static_cast<uint16_t>(State.Find.FindLine / kPageLines + 1));
+      State.Find.MatchRow = static_cast<uint8_t>(State.Find.FindLine - top);
+      SetCursor(State.Find.MatchRow, State.Find.MatchCol);
+      State.Find.MatchShown = true;
       return top;
     }
-    if (!Find.WrapPending) break;
-    Find.FindLine = 0xFFFF;  // the wrapped pass starts at line 0
-    Find.WrapPending = false;
-    Find.FindEnd = Find.WrapEnd;
+    if (!State.Find.WrapPending) break;
+    State.Find.FindLine = 0xFFFF;  // the wrapped pass starts at line 0
+    State.Find.WrapPending = false;
+    State.Find.FindEnd = State.Find.WrapEnd;
   }
-  DosPutChar(0x07);
+  DosPutChar(kBel);
   ClearMatch();
-  if (!Find.MarkerStart) return View.TopLine;
-  Find.MarkerStart = false;
-  return View.TopLine == 0 ? 0 : static_cast<LineIndex>(View.TopLine - 1);
+  if (!State.Find.MarkerStart) return State.View.TopLine;
+  State.Find.MarkerStart = false;
+  return State.View.TopLine == 0 ? 0 : static_cast<LineIndex>(State.View.TopLine - 1);
 }
 
 // The first pass starts at the top line itself: FindLine is the line before
 // it, FFFFh for line 0.
 void StartFind() {
-  Find.FindEnd = Header.LineCount;
-  Find.FindLine = static_cast<uint16_t>(View.TopLine - 1);
-  Find.WrapEnd = static_cast<uint16_t>(View.TopLine);
-  if (View.TopLine != 0) Find.WrapPending = true;
+  State.Find.FindEnd = Header.LineCount;
+  State.Find.FindLine = static_cast<uint16_t>(State.View.TopLine - 1);
+  State.Find.WrapEnd = static_cast<uint16_t>(State.View.TopLine);
+  if (State.View.TopLine != 0) State.Find.WrapPending = true;
 }
 
 }  // namespace
 
 LineIndex NewFind() {
-  SetCursor(kStatusRow, 34);
+  SetCursor(kStatusRow, kStatusCursorColumn);
   WriteStdout(kFindPrompt, sizeof kFindPrompt - 1);
   ShowCursor();
-  SetCursor(kStatusRow, 40);
-  EnterLine(&Find.FindEntry);  // a cancel keeps what was typed as the text
+  SetCursor(kStatusRow, kFindTextColumn);
+  EnterLine(&State.Find.FindEntry);  // a cancel keeps what was typed as the text
   DrawStatusBar();
   HideCursor();
   StartFind();
@@ -97,25 +102,26 @@ LineIndex RepeatFind() {
 }
 
 LineIndex MarkerFind(uint8_t marker) {
-  Find.FindEntry.Count = 1;
-  Find.FindEntry.Slots[0] = marker;
-  Find.MarkerStart = true;
-  const uint16_t below_match = static_cast<uint16_t>(View.TopLine + Find.MatchRow + 1);
-  View.TopLine = below_match >= Header.LineCount ? 0 : static_cast<LineIndex>(below_match);
+  State.Find.FindEntry.Count = 1;
+  State.Find.FindEntry.Slots[0] = marker;
+  State.Find.MarkerStart = true;
+  const uint16_t below_match = static_cast<uint16_t>(State.View.TopLine + State.Find.MatchRow + 1);
+  State.View.TopLine = below_match >= Header.LineCount ? 0 : static_cast<LineIndex>(below_match);
   StartFind();
   return Search();
 }
 
 void ClearMatch() {
-  Find.MatchRow = 0;
-  Find.MatchCol = 0;
-  Find.WrapEnd = 0;
-  Find.MatchShown = false;
+  State.Find.MatchRow = 0;
+  State.Find.MatchCol = 0;
+  State.Find.WrapEnd = 0;
+  State.Find.MatchShown = false;
 }
 
 void PaintMatch(bool highlight) {
   const uint8_t attr = highlight ? MatchHighlightAttr() : MatchNormalAttr();
-  uint16_t offset = static_cast<uint16_t>(Find.MatchRow * 160 + Find.MatchCol * 2 + 1);
-  for (uint8_t i = 0; i < Find.FindEntry.Count; ++i, offset += 2)
-    VideoMemoryWrite(Display.VideoSegment, offset, attr);
+  uint16_t offset =
+      static_cast<uint16_t>(State.Find.MatchRow * kRowBytes + State.Find.MatchCol * 2 + 1);
+  for (uint8_t i = 0; i < State.Find.FindEntry.Count; ++i, offset += 2)
+    VideoMemoryWrite(State.Display.VideoSegment, offset, attr);
 }

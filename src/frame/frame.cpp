@@ -1,14 +1,14 @@
-// The viewer's frame: start-up, the option word, the main loop and the exits.
+// The viewer's frame: start-up, the option word and the main loop.
 #include "frame/frame.h"
 
 #include "find/find.h"
-#include "image/image.h"
+#include "frame/command.h"
+#include "image/state.h"
 #include "overlay/overlay.h"
 #include "platform/platform.h"
 #include "screen/display.h"
+#include "screen/exit.h"
 #include "screen/page.h"
-#include "viewer/command.h"
-#include "viewer/entry.h"
 
 namespace {
 
@@ -33,14 +33,14 @@ void ReadOptionWord() {
   if (tail[2] != '/') RefuseOption();
   switch (tail[3]) {
     case 's':
-      Display.DirectVideo = false;
+      State.Display.DirectVideo = false;
       return;
     case 'c':
-      Display.RetraceWait = true;
+      State.Display.RetraceWait = true;
       return;
     case 'p':
-      View.PauseMode = true;
-      Display.DirectVideo = false;
+      State.View.PauseMode = true;
+      State.Display.DirectVideo = false;
       return;
     case 'h':
       HardCopy();
@@ -56,7 +56,7 @@ void ViewerMain() {
   DetectAdapter();
   ReadOptionWord();
   if (ColourAdapter()) {
-    Display.TextAttr = Header.ColourTextAttr;
+    State.Display.TextAttr = Header.ColourTextAttr;
     ClearScreenDirect();
   } else {
     ClearScreenBios();
@@ -64,37 +64,11 @@ void ViewerMain() {
   SetBlink(false);
   DrawStartupStatusBar();
   for (;;) {
-    if (View.RedrawPending) {
-      View.TopLine = View.NextLine;
+    if (State.View.RedrawPending) {
+      State.View.TopLine = State.View.NextLine;
       DrawPage();
     }
-    PaintMatch(Find.MatchShown);
+    PaintMatch(State.Find.MatchShown);
     if (GetCommand()) QuitViewer();
   }
-}
-
-void QuitViewer() {
-  ClearScreenBios();
-  DrawStatusBar();
-  ResetScreenAndExit();
-}
-
-void ResetScreenAndExit() {
-  Display.TextAttr = 0x07;
-  ClearScreenDirect();
-  SetBlink(true);
-  PlainExit(kExitDone);
-}
-
-void PlainExit(uint8_t status) {
-  ShowCursor();
-  DosExit(status);
-}
-
-void ResetViewerState() {
-  View = kInitialView;
-  Display = kInitialDisplay;
-  Find = kInitialFind;
-  PageEntry = kInitialPageEntry;
-  Header.CloneHandle = 0;
 }

@@ -1,29 +1,10 @@
-// Start-up, the option word, the main loop and the ways the viewer ends.
+// Start-up, the option word and the main loop.
 #ifndef VADAZUD_FRAME_FRAME_H
 #define VADAZUD_FRAME_FRAME_H
 
-#include <stdint.h>
-
-// Exit statuses: 0 when the viewer did what was asked (quit, the end of pause
-// mode, a hard copy printed or declined), 1 after a bad option or a failed
-// write, so that a script can tell. A break at a prompt leaves the status to
-// the system.
-enum : uint8_t { kExitDone = 0, kExitFailed = 1 };
-
 // The entry point: starts the viewer and never returns; the program ends
-// through DosExit.
-[[noreturn]] void ViewerMain();
-
-// Quitting (ESC): clear through the BIOS, the status bar, the screen reset.
-[[noreturn]] void QuitViewer();
-// The screen reset: 07h blanks over the adapter, border 0, mode register 09h;
-// then the plain exit.
-[[noreturn]] void ResetScreenAndExit();
-// The plain exit: normal cursor shape, then the end with `status`.
-[[noreturn]] void PlainExit(uint8_t status);
-
-// Puts every state record back to its initial value, as a fresh load of the
-// image would. A DOS image starts that way; the emulated PC runs many times.
-void ResetViewerState();
+// through DosExit (screen/exit.h). C linkage, so that the DOS start-up and
+// other callers outside C++ name it plainly.
+extern "C" [[noreturn]] void ViewerMain();
 
 #endif

@@ -1,6 +1,6 @@
 // The header with its initial values, the help window included. The
 // generator overwrites the document's fields in each image it makes.
-#include "image/image.h"
+#include "image/state.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // Finding a record: there is no index, every lookup walks from record 0.
 #include "image/image.h"
 
+#include "image/state.h"
+
 const uint8_t* LocateLine(LineIndex n) {
   const uint8_t* position = RecordBase;
   for (LineIndex i = 0; i < n; ++i) position += 1 + *position;
@@ -11,6 +13,3 @@ LineRecord ReadRecord(const uint8_t* position) {
   const uint8_t length = *position;
   return {length, position + 1, position + 1 + length};
 }
-
-// The platform's start-up points this at the records before ViewerMain runs.
-constinit const uint8_t* RecordBase = nullptr;

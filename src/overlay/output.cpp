@@ -1,10 +1,10 @@
 // Printing, cloning and the hard copy: the document as text lines ended by
 // CR LF, to the printer or to the clone file.
-#include "frame/frame.h"
-#include "image/image.h"
+#include "image/state.h"
 #include "overlay/overlay.h"
 #include "platform/platform.h"
 #include "screen/display.h"
+#include "screen/exit.h"
 #include "screen/page.h"
 
 namespace {
@@ -15,6 +15,9 @@ constexpr char kCloneQuestion[] =
 constexpr char kWriteError[] = "DOS Write Error.\r\n";
 constexpr char kLineEnd[2] = {'\r', '\n'};
 constexpr char kFormFeeds[2] = {0x0C, 0x0C};
+// The questions stand on row 10 of the emptied page.
+constexpr uint8_t kQuestionRow = 10;
+constexpr uint8_t kPrinterQuestionColumn = 29, kCloneQuestionColumn = 5;
 static_assert(sizeof kPrinterQuestion - 1 == 22 && sizeof kCloneQuestion - 1 == 68 &&
                   sizeof kWriteError - 1 == 18,
               "fixed-length texts");
@@ -50,50 +53,52 @@ bool PlainFileName(const char* name) {
   return true;
 }
 
-}  // namespace
-
+// Writes every record's text and CR LF to `handle`; a failed or short write
+// ends the program with "DOS Write Error.".
 void WriteDocument(uint16_t handle) {
   const uint8_t* position = LocateLine(0);
-  View.NextLine = 0;
+  State.View.NextLine = 0;
   do {
     const LineRecord record = ReadRecord(position);
     WriteOrFail(handle, record.Text, record.Length);
     WriteOrFail(handle, kLineEnd, sizeof kLineEnd);
     position = record.Next;
-    ++View.NextLine;
-  } while (static_cast<uint16_t>(View.NextLine) < Header.LineCount);
+    ++State.View.NextLine;
+  } while (static_cast<uint16_t>(State.View.NextLine) < Header.LineCount);
 }
+
+}  // namespace
 
 KeyCode PrintDocument() {
   ClearTextArea();
-  SetCursor(10, 29);
+  SetCursor(kQuestionRow, kPrinterQuestionColumn);
   WriteStdout(kPrinterQuestion, sizeof kPrinterQuestion - 1);
   KeyCode answer = ReadKey();
   answer.Code |= 0x20;  // folds Y to y, and ESC to ";" so that it does not quit
-  View.ScreenOverlaid = true;
+  State.View.ScreenOverlaid = true;
   if (answer.Code == 'y') {
     WriteDocument(kPrinterHandle);
     EndPrintOrFail();
-    return {0x02, true};
+    return kPrintDone;
   }
-  View.RedrawPending = true;
+  State.View.RedrawPending = true;
   return answer;
 }
 
 KeyCode CloneDocument() {
   ClearTextArea();
-  SetCursor(10, 5);
+  SetCursor(kQuestionRow, kCloneQuestionColumn);
   WriteStdout(kCloneQuestion, sizeof kCloneQuestion - 1);
   const KeyCode answer = ReadKey();
-  View.RedrawPending = true;
-  View.ScreenOverlaid = true;
+  State.View.RedrawPending = true;
+  State.View.ScreenOverlaid = true;
   if (!IsYes(answer)) return answer;
   uint16_t handle;
   if (!PlainFileName(Header.CloneName) || !DosCreate(Header.CloneName, &handle)) FailWrite();
   Header.CloneHandle = handle;
   WriteDocument(Header.CloneHandle);
   DosClose(Header.CloneHandle);
-  return {0x00, true};
+  return kCloneDone;
 }
 
 void HardCopy() {

@@ -12,6 +12,13 @@
 // DOS handles the viewer uses.
 enum : uint16_t { kStdoutHandle = 1, kPrinterHandle = 4 };
 
+// The text screen: 25 rows of 80 cells, each its character and then its
+// attribute, in the video memory of the colour or the monochrome adapter.
+enum : uint16_t { kColourSegment = 0xB800, kMonoSegment = 0xB000 };
+constexpr uint8_t kScreenRows = 25;
+constexpr uint8_t kScreenColumns = 80;
+constexpr uint16_t kRowBytes = 2 * kScreenColumns;
+
 // ---- DOS console, files and exit (INT 21h) ---------------------------------
 
 // AH=02h: one character to standard output; BEL (07h) beeps.
@@ -90,10 +97,9 @@ void BiosBlink(bool blink);
 
 // ---- Video memory and adapter registers ------------------------------------
 
-// Segment B800h (colour) or B000h (monochrome); cell (r, c) at 160r + 2c.
+// Segment kColourSegment or kMonoSegment; cell (r, c) at kRowBytes * r + 2c.
 // Offsets wrap within the adapter's memory.
 void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value);
-uint8_t VideoMemoryRead(uint16_t segment, uint16_t offset);
 // The cells of a text: for each of its `count` characters that character
 // and `attr`, from `offset` on, two bytes a cell and on across row ends.
 void VideoMemoryWriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,

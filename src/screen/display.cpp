@@ -1,11 +1,7 @@
 // Display adapter and screen primitives.
 #include "screen/display.h"
 
-#include "image/image.h"
-#include "platform/platform.h"
-#include "viewer/command.h"
-
-constinit DisplayState Display = kInitialDisplay;
+#include "image/state.h"
 
 namespace {
 
@@ -20,38 +16,52 @@ constexpr char kPauseBar[] =
 static_assert(sizeof kNormalBar - 1 == kBarColumns && sizeof kPauseBar - 1 == kBarColumns,
               "status bars fill columns 0-78");
 
+uint8_t StatusAttr() {
+  const uint8_t text = State.Display.TextAttr;
+  return static_cast<uint8_t>((text << 4) | (text >> 4)) & 0x7F;
+}
+
+// Writes columns 0-78 of the status row; the cursor ends on column 78.
+void DrawStatusText(const char* text) {
+  const uint8_t attr = StatusAttr();
+  for (uint8_t column = 0; column < kBarColumns; ++column) {
+    SetCursor(kStatusRow, column);
+    BiosPutCharAttr(static_cast<uint8_t>(text[column]), attr);
+  }
+}
+
 }  // namespace
 
 bool ColourAdapter() {
-  return Display.VideoSegment == kColourSegment;
+  return State.Display.VideoSegment == kColourSegment;
 }
 
 void DetectAdapter() {
   const uint16_t ega = BiosEgaInfo();
   if (ega != 0x0010) {
-    Display.EgaBios = true;
-    Display.VideoSegment = (ega >> 8) == 0 ? kColourSegment : kMonoSegment;
+    State.Display.EgaBios = true;
+    State.Display.VideoSegment = (ega >> 8) == 0 ? kColourSegment : kMonoSegment;
     return;
   }
   const uint8_t initial_mode = (BiosEquipment() >> 4) & 3;
-  Display.VideoSegment = initial_mode == 3 ? kMonoSegment : kColourSegment;
+  State.Display.VideoSegment = initial_mode == 3 ? kMonoSegment : kColourSegment;
 }
 
 void ClearScreenDirect() {
   WaitRetrace();
-  VideoMemoryFillCells(Display.VideoSegment, 0, kScreenCells, ' ');
-  VideoMemoryFillCells(Display.VideoSegment, 1, kScreenCells, Display.TextAttr);
-  BiosBorder(Display.TextAttr >> 4);
+  VideoMemoryFillCells(State.Display.VideoSegment, 0, kScreenCells, ' ');
+  VideoMemoryFillCells(State.Display.VideoSegment, 1, kScreenCells, State.Display.TextAttr);
+  BiosBorder(State.Display.TextAttr >> 4);
   ModeControl(0x09);  // on a CGA: 80x25 text, video on, blink off
 }
 
 void SetBlink(bool blink) {
   // The CGA's mode register means nothing to an EGA or VGA: its BIOS sets it.
-  if (Display.EgaBios) BiosBlink(blink);
+  if (State.Display.EgaBios) BiosBlink(blink);
 }
 
 void ClearScreenBios() {
-  BiosClearWindow(Display.TextAttr, 0, 0, 24, 79);
+  BiosClearWindow(State.Display.TextAttr, 0, 0, kStatusRow, kScreenColumns - 1);
 }
 
 void WaitRetrace() {
@@ -71,26 +81,13 @@ void ShowCursor() {
   BiosCursorShape(BiosVideoMode() == 7 ? 0x0C0D : 0x0607);
 }
 
-uint8_t StatusAttr() {
-  const uint8_t text = Display.TextAttr;
-  return static_cast<uint8_t>((text << 4) | (text >> 4)) & 0x7F;
-}
-
-void DrawStatusText(const char* text) {
-  const uint8_t attr = StatusAttr();
-  for (uint8_t column = 0; column < kBarColumns; ++column) {
-    SetCursor(kStatusRow, column);
-    BiosPutCharAttr(static_cast<uint8_t>(text[column]), attr);
-  }
-}
-
 void DrawStartupStatusBar() {
-  DrawStatusText(View.PauseMode ? kPauseBar : kNormalBar);
+  DrawStatusText(State.View.PauseMode ? kPauseBar : kNormalBar);
 }
 
 void DrawStatusBar() {
   DrawStartupStatusBar();
-  SetCursor(kStatusRow, 34);
+  SetCursor(kStatusRow, kStatusCursorColumn);
 }
 
 void WriteStdout(const void* text, uint16_t length) {
@@ -108,7 +105,7 @@ uint8_t MatchHighlightAttr() {
 }
 
 uint8_t MatchNormalAttr() {
-  return ColourAdapter() ? Display.TextAttr : 0x07;
+  return ColourAdapter() ? State.Display.TextAttr : 0x07;
 }
 
 uint8_t HelpWindowAttr() {

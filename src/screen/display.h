@@ -5,20 +5,12 @@
 
 #include <stdint.h>
 
-constexpr uint16_t kColourSegment = 0xB800;
-constexpr uint16_t kMonoSegment = 0xB000;
-constexpr uint8_t kStatusRow = 24;
+#include "platform/platform.h"
 
-struct DisplayState {
-  uint16_t VideoSegment;  // B800h colour, B000h monochrome; set at start-up
-  uint8_t TextAttr;       // attribute of document text
-  bool DirectVideo;       // pages go into video memory; off: through standard output
-  bool RetraceWait;       // wait for vertical retrace before clearing and each line
-  bool EgaBios;           // the BIOS answers for an EGA or later; set at start-up
-};
-
-constexpr DisplayState kInitialDisplay = {0, 0x07, true, false, false};
-extern DisplayState Display;
+// The status bar's row, below the page, and where DrawStatusBar leaves the
+// cursor: where the find's prompt begins.
+constexpr uint8_t kStatusRow = kScreenRows - 1;
+constexpr uint8_t kStatusCursorColumn = 34;
 
 bool ColourAdapter();
 void DetectAdapter();
@@ -31,10 +23,7 @@ void WaitRetrace();
 void SetCursor(uint8_t row, uint8_t column);
 void HideCursor();
 void ShowCursor();
-uint8_t StatusAttr();
-// Writes columns 0-78 of the status row; the cursor ends on column 78.
-void DrawStatusText(const char* text);
-// The status bar for the current mode, then the cursor to row 24, column 34.
+// The status bar for the current mode, then the cursor to kStatusCursorColumn.
 void DrawStatusBar();
 // The bar drawn at start-up: the same, without the final cursor move.
 void DrawStartupStatusBar();

@@ -1,57 +1,47 @@
 // Page rendering, into video memory or through standard output.
 #include "screen/page.h"
 
-#include "find/find.h"
-#include "image/image.h"
+#include "image/state.h"
 #include "platform/platform.h"
 #include "screen/display.h"
-#include "viewer/command.h"
 
 namespace {
 
-constexpr uint16_t kTextAreaCells = 24 * 80;
-constexpr uint16_t kRowBytes = 160;
+// The page fills the rows above the status bar.
+static_assert(kPageLines == kStatusRow, "a page's rows end at the status bar");
+constexpr uint16_t kTextAreaCells = kPageLines * kScreenColumns;
 constexpr char kLineEnd[2] = {'\r', '\n'};
 
 // PageLength lines, or what is left of the document from NextLine on.
 uint16_t LinesToDraw() {
-  const uint16_t next = static_cast<uint16_t>(View.NextLine);
-  if (static_cast<uint16_t>(next + View.PageLength) > Header.LineCount)
+  const uint16_t next = static_cast<uint16_t>(State.View.NextLine);
+  if (static_cast<uint16_t>(next + State.View.PageLength) > Header.LineCount)
     return static_cast<uint16_t>(Header.LineCount - next);
-  return View.PageLength;
+  return State.View.PageLength;
 }
 
-}  // namespace
-
 void ClearTextAreaDirect() {
-  if (Display.RetraceWait) WaitRetrace();
+  if (State.Display.RetraceWait) WaitRetrace();
   // Only the characters: the attributes stay, and 00h shows as a blank.
-  VideoMemoryFillCells(Display.VideoSegment, 0, kTextAreaCells, 0x00);
+  VideoMemoryFillCells(State.Display.VideoSegment, 0, kTextAreaCells, 0x00);
 }
 
 void ClearTextAreaBios() {
-  BiosClearWindow(Display.TextAttr, 0, 0, 23, 79);
-}
-
-void ClearTextArea() {
-  if (Display.DirectVideo)
-    ClearTextAreaDirect();
-  else
-    ClearTextAreaBios();
+  BiosClearWindow(State.Display.TextAttr, 0, 0, kPageLines - 1, kScreenColumns - 1);
 }
 
 void DrawPageDirect() {
   ClearTextAreaDirect();
   const uint16_t lines = LinesToDraw();
-  const uint8_t* position = LocateLine(View.NextLine);
+  const uint8_t* position = LocateLine(State.View.NextLine);
   for (uint16_t row = 0; row < lines; ++row) {
-    if (Display.RetraceWait) WaitRetrace();
+    if (State.Display.RetraceWait) WaitRetrace();
     const LineRecord record = ReadRecord(position);
     // No clipping: a line longer than 80 characters runs on into the next row.
-    VideoMemoryWriteText(Display.VideoSegment, row * kRowBytes, record.Text, record.Length,
-                         Display.TextAttr);
+    VideoMemoryWriteText(State.Display.VideoSegment, row * kRowBytes, record.Text, record.Length,
+                         State.Display.TextAttr);
     position = record.Next;
-    ++View.NextLine;
+    ++State.View.NextLine;
   }
 }
 
@@ -63,19 +53,28 @@ void DrawPageStdout() {
   // wrap; anywhere else every line needs its line end.
   const bool console = StdoutIsConsole();
   const uint16_t lines = LinesToDraw();
-  const uint8_t* position = LocateLine(View.NextLine);
+  const uint8_t* position = LocateLine(State.View.NextLine);
   for (uint16_t row = 0; row < lines; ++row) {
     const LineRecord record = ReadRecord(position);
     WriteStdout(record.Text, record.Length);
-    if (record.Length <= 79 || !console) WriteStdout(kLineEnd, 2);
+    if (record.Length < kScreenColumns || !console) WriteStdout(kLineEnd, 2);
     position = record.Next;
-    ++View.NextLine;
+    ++State.View.NextLine;
   }
-  SetCursor(Find.MatchRow, Find.MatchCol);
+  SetCursor(State.Find.MatchRow, State.Find.MatchCol);
+}
+
+}  // namespace
+
+void ClearTextArea() {
+  if (State.Display.DirectVideo)
+    ClearTextAreaDirect();
+  else
+    ClearTextAreaBios();
 }
 
 void DrawPage() {
-  if (Display.DirectVideo)
+  if (State.Display.DirectVideo)
     DrawPageDirect();
   else
     DrawPageStdout();

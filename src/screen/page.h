@@ -5,12 +5,8 @@
 // Draws up to PageLength lines from NextLine (equal to TopLine on entry) and
 // leaves NextLine on the line after the last one drawn.
 void DrawPage();
-void DrawPageDirect();
-void DrawPageStdout();
 
 // Empties rows 0-23 in the form of the current page drawing.
 void ClearTextArea();
-void ClearTextAreaDirect();
-void ClearTextAreaBios();
 
 #endif

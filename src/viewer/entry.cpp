@@ -2,49 +2,56 @@
 #include "viewer/entry.h"
 
 #include "platform/platform.h"
+#include "platform/scan_codes.h"
 #include "screen/display.h"
-#include "viewer/command.h"
-
-constinit EntryBuffer PageEntry = kInitialPageEntry;
+#include "viewer/navigation.h"
 
 namespace {
 
 constexpr char kPagePrompt[] = " Page:     ";
+// The prompt stands on the status row from this column, the digits from
+// seven columns on.
+constexpr uint8_t kPagePromptColumn = 44;
+constexpr uint8_t kPageDigitsColumn = kPagePromptColumn + 7;
+
+// The top of the page drawn last, which NextLine stands a page below.
+LineIndex LastPageTop() {
+  return State.View.NextLine - kPageLines < 0
+             ? 0
+             : static_cast<LineIndex>(State.View.NextLine - kPageLines);
+}
 
 // The view stays: NextLine goes back to the top of the page drawn last.
 LineIndex KeepView() {
-  if (View.NextLine - 24 < 0)
-    View.NextLine = 0;
-  else
-    View.NextLine = static_cast<LineIndex>(View.NextLine - 24);
+  State.View.NextLine = LastPageTop();
   DrawStatusBar();
   HideCursor();
-  return View.NextLine;
+  return State.View.NextLine;
 }
 
 LineIndex GoToPage() {
   ShowCursor();
-  SetCursor(kStatusRow, 44);
+  SetCursor(kStatusRow, kPagePromptColumn);
   WriteStdout(kPagePrompt, sizeof kPagePrompt - 1);
-  SetCursor(kStatusRow, 51);
-  if (EnterLine(&PageEntry)) return KeepView();
+  SetCursor(kStatusRow, kPageDigitsColumn);
+  if (EnterLine(&State.PageEntry)) return KeepView();
 
   LineIndex top;
-  if (PageEntry.Count == 0) {
-    top = View.NextLine - 24 < 0 ? 0 : static_cast<LineIndex>(View.NextLine - 24);
+  if (State.PageEntry.Count == 0) {
+    top = LastPageTop();
   } else {
     uint16_t page = 0;
     uint16_t weight = 1;
-    for (uint8_t i = PageEntry.Count; i > 0; --i) {
-      page += (PageEntry.Slots[i - 1] & 0x0F) * weight;
+    for (uint8_t i = State.PageEntry.Count; i > 0; --i) {
+      page += (State.PageEntry.Slots[i - 1] & 0x0F) * weight;
       weight *= 10;
     }
     top = PageToTop(page);
   }
-  View.NextLine = top;
+  State.View.NextLine = top;
   DrawStatusBar();
   HideCursor();
-  View.RedrawPending = true;
+  State.View.RedrawPending = true;
   return top;
 }
 
@@ -55,7 +62,7 @@ bool EnterLine(EntryBuffer* buffer) {
   bool cancelled = false;
   for (;;) {
     const uint8_t key = DosGetKeyBreak();
-    if (key == 0x08) {
+    if (key == kKeyBackspace) {
       if (count == 0) continue;
       --count;
       uint8_t row, column;
@@ -63,10 +70,10 @@ bool EnterLine(EntryBuffer* buffer) {
       if (column > 0) --column;
       BiosSetCursor(row, column);
       BiosPutChar(' ');
-    } else if (key == kEsc) {
+    } else if (key == kKeyEsc) {
       cancelled = true;
       break;
-    } else if (key == '\r') {
+    } else if (key == kKeyEnter) {
       break;
     } else if (key == 0x00) {
       DosGetKeyBreak();  // an extended key: its scan code is read and ignored
@@ -87,5 +94,5 @@ LineIndex KeyEntry(uint8_t key) {
 
 LineIndex PageToTop(uint16_t n) {
   const uint8_t page_index = static_cast<uint8_t>(n - 1);
-  return Clamp(static_cast<int16_t>(page_index * 24));
+  return ClampOrStay(static_cast<int16_t>(page_index * kPageLines));
 }

@@ -12,7 +12,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
+#include "support/files.h"
 #include "support/process.h"
 #include "support/scenario.h"
 #include "support/screens.h"
@@ -66,11 +68,6 @@ constexpr char kConfig[] =
     "[speaker]\npcspeaker=false\n"
     "[autoexec]\n";
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
@@ -78,9 +75,8 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 class DosBoxTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    std::string pattern = testing::TempDir() + "/dosbox-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
+    temporary_ = std::make_unique<files::TemporaryFolder>("dosbox");
+    folder_ = temporary_->path();
     drive_ = folder_ / "c";
     fs::create_directories(drive_ / "CLONE");
     // A folder where the clone file should go: creating the file fails.
@@ -101,11 +97,11 @@ class DosBoxTest : public testing::Test {
                              "SDL_AUDIODRIVER=dummy", "/usr/bin/timeout", "120", VADAZUD_DOSBOX,
                              "-conf", (folder_ / "dosbox.conf").string(), "-exit"});
   }
-  static void TearDownTestSuite() { fs::remove_all(folder_); }
+  static void TearDownTestSuite() { temporary_.reset(); }
 
   void SetUp() override {
     ASSERT_EQ(session_.status, 0) << session_.err;
-    ASSERT_NE(ReadBytes(drive_ / "STATUS.TXT").find("done"), std::string::npos)
+    ASSERT_NE(files::Read(drive_ / "STATUS.TXT").find("done"), std::string::npos)
         << "the DOSBox session did not run to its end";
   }
 
@@ -117,39 +113,37 @@ class DosBoxTest : public testing::Test {
     return process::Run(argv, keys, directory);
   }
 
-  static fs::path folder_, drive_;
-  static process::Finished session_;
+  static inline std::unique_ptr<files::TemporaryFolder> temporary_;
+  static inline fs::path folder_, drive_;
+  static inline process::Finished session_;
 };
-
-fs::path DosBoxTest::folder_, DosBoxTest::drive_;
-process::Finished DosBoxTest::session_;
 
 // A bad option and a failed write end with ERRORLEVEL 1, every other run with 0.
 TEST_F(DosBoxTest, EveryRunEndsWithItsStatus) {
-  EXPECT_EQ(ReadBytes(drive_ / "STATUS.TXT"),
+  EXPECT_EQ(files::Read(drive_ / "STATUS.TXT"),
             "usage 1\r\nstdout 0\r\npause 0\r\nclone 0\r\nerror 1\r\ndone\r\n");
 }
 
 TEST_F(DosBoxTest, ABadOptionGivesTheUsageText) {
-  EXPECT_EQ(ReadBytes(drive_ / "USAGE.OUT"), Native({"/x"}, "").out);
+  EXPECT_EQ(files::Read(drive_ / "USAGE.OUT"), Native({"/x"}, "").out);
 }
 
 TEST_F(DosBoxTest, StandardOutputThroughSeveralCommandsIsTheNativeBuilds) {
-  EXPECT_EQ(ReadBytes(drive_ / "STDOUT.OUT"), Native({"/s"}, kStdoutKeys).out);
+  EXPECT_EQ(files::Read(drive_ / "STDOUT.OUT"), Native({"/s"}, kStdoutKeys).out);
 }
 
 TEST_F(DosBoxTest, PauseModeRunsThroughToTheEnd) {
-  const std::string pages = ReadBytes(drive_ / "PAUSE.OUT");
+  const std::string pages = files::Read(drive_ / "PAUSE.OUT");
   EXPECT_EQ(pages, Native({"/p"}, kPauseKeys).out);
-  EXPECT_NE(pages.find(scenario::Manual().lines.back()), std::string::npos);
+  EXPECT_NE(pages.find(scenario::Manual().Records.back()), std::string::npos);
 }
 
 TEST_F(DosBoxTest, TheCloneFileIsTheNativeBuilds) {
   const fs::path native = folder_ / "native-clone";
   fs::create_directories(native);
   const process::Finished run = Native({}, kCloneKeys, native.string());
-  EXPECT_EQ(ReadBytes(drive_ / "CLONE" / "GUIDE.DOC"), ReadBytes(native / "guide.doc"));
-  EXPECT_EQ(ReadBytes(drive_ / "CLONE.OUT"), run.out);
+  EXPECT_EQ(files::Read(drive_ / "CLONE" / "GUIDE.DOC"), files::Read(native / "guide.doc"));
+  EXPECT_EQ(files::Read(drive_ / "CLONE.OUT"), run.out);
 }
 
 TEST_F(DosBoxTest, TheScreenAfterAWriteErrorIsTheNativeBuilds) {
@@ -161,17 +155,17 @@ TEST_F(DosBoxTest, TheScreenAfterAWriteErrorIsTheNativeBuilds) {
   };
   const scenario::Result native = scenario::RunNative(run);
 
-  const std::string dump = ReadBytes(drive_ / "ERROR.DMP");
+  const std::string dump = files::Read(drive_ / "ERROR.DMP");
   ASSERT_EQ(dump.size(), 4u + 4000u);
   EXPECT_EQ(static_cast<uint8_t>(dump[0]), native.cursor_row);
   EXPECT_EQ(static_cast<uint8_t>(dump[1]), native.cursor_column);
   EXPECT_EQ(static_cast<uint8_t>(dump[2]) << 8 | static_cast<uint8_t>(dump[3]),
             native.cursor_shape);
   EXPECT_EQ(native.Text(10, 73, 16), "DOS Write Error.");
-  for (int row = 0; row < 25; ++row)
-    EXPECT_EQ(dump.substr(4 + row * 160, 160),
-              std::string(native.colour_memory.begin() + row * 160,
-                          native.colour_memory.begin() + (row + 1) * 160))
+  for (int row = 0; row < kScreenRows; ++row)
+    EXPECT_EQ(dump.substr(4 + row * kRowBytes, kRowBytes),
+              std::string(native.colour_memory.begin() + row * kRowBytes,
+                          native.colour_memory.begin() + (row + 1) * kRowBytes))
         << "row " << row;
 }
 
@@ -182,12 +176,11 @@ TEST_F(DosBoxTest, TheFindHighlightShowsOnABrightBackground) {
   scenario::Scenario run;
   run.adapter = emu::Adapter::kEgaColour;
   run.keys = kFindKeys;
-  run.stop_when_keys_run_out = true;
   const scenario::Result native = scenario::RunNative(run);
   const std::vector<int> highlight = CellsWithAttr(native, 0xF9);
   ASSERT_FALSE(highlight.empty());
 
-  const std::string dump = ReadBytes(drive_ / "FIND.DMP");
+  const std::string dump = files::Read(drive_ / "FIND.DMP");
   ASSERT_EQ(dump.size(), 2u + 4000u + 2u);
   const std::string page = dump.substr(2, 4000);
   for (int cell : highlight) EXPECT_EQ(static_cast<uint8_t>(page[cell * 2 + 1]), 0xF9) << cell;

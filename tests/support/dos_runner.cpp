@@ -5,6 +5,8 @@
 #include <stdio.h>
 #include <unicorn/unicorn.h>
 
+#include "gen/dos_image.h"
+
 namespace dos {
 
 namespace {
@@ -16,7 +18,7 @@ constexpr uint32_t kMzHeaderFields = 0x1C;
 // The BIOS data area is the only part of the first page a program may touch.
 constexpr uint32_t kLowPageBytes = 0x1000;
 constexpr uint32_t kBiosDataStart = 0x400, kBiosDataEnd = 0x500;
-constexpr uint32_t kMonoBase = emu::kMonoSegment * 16u, kColourBase = emu::kColourSegment * 16u;
+constexpr uint32_t kMonoBase = kMonoSegment * 16u, kColourBase = kColourSegment * 16u;
 // What DOS leaves in the upper halves of the 32-bit registers is no promise:
 // the program must not rely on it.
 constexpr uint32_t kUpperGarbage = 0x5A5A0000;
@@ -25,11 +27,6 @@ std::string Hex(uint32_t value, int digits) {
   char text[16];
   snprintf(text, sizeof text, "%0*Xh", digits, value);
   return text;
-}
-
-uint16_t Le16(const std::string& bytes, size_t at) {
-  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
-                                                                     << 8);
 }
 
 // The program as DOS would load it: the image behind the header, and the
@@ -42,8 +39,11 @@ struct LoadModule {
 // Reads and checks the MZ header. Returns an empty string or the fault.
 std::string ReadMzFile(const std::string& exe, LoadModule* module) {
   if (exe.size() < kMzHeaderFields || exe[0] != 'M' || exe[1] != 'Z') return "no MZ header";
-  const uint16_t last_page = Le16(exe, 2), pages = Le16(exe, 4), relocations = Le16(exe, 6),
-                 header_paragraphs = Le16(exe, 8), min_alloc = Le16(exe, 0x0A);
+  const auto field = [&exe](gen::MzField at) { return gen::ReadMzField(exe, at); };
+  const uint16_t last_page = field(gen::kMzLastPageBytes), pages = field(gen::kMzPages),
+                 relocations = field(gen::kMzRelocations),
+                 header_paragraphs = field(gen::kMzHeaderParagraphs),
+                 min_alloc = field(gen::kMzLeastParagraphs);
   const uint32_t file_bytes = pages * 512u - (last_page ? 512u - last_page : 0u);
   const uint32_t header_bytes = header_paragraphs * 16u;
   if (file_bytes != exe.size())
@@ -58,10 +58,10 @@ std::string ReadMzFile(const std::string& exe, LoadModule* module) {
     return "the MZ header asks for less memory than a whole segment";
   // DOS adds the load segment, right behind the prefix, to CS and SS.
   const uint16_t load_segment = kProgramSegment + kPspParagraphs;
-  module->ss = static_cast<uint16_t>(load_segment + Le16(exe, 0x0E));
-  module->sp = Le16(exe, 0x10);
-  module->ip = Le16(exe, 0x14);
-  module->cs = static_cast<uint16_t>(load_segment + Le16(exe, 0x16));
+  module->ss = static_cast<uint16_t>(load_segment + field(gen::kMzSs));
+  module->sp = field(gen::kMzSp);
+  module->ip = field(gen::kMzIp);
+  module->cs = static_cast<uint16_t>(load_segment + field(gen::kMzCs));
   if (module->cs != kProgramSegment || module->ss != kProgramSegment)
     return "CS and SS do not start on the program segment prefix";
   return "";
@@ -357,12 +357,11 @@ void Machine::Video() {
   const bool page_zero = High(UC_X86_REG_BX) == 0;
   switch (function) {
     case 0x01:
-      pc_.cursor_shape = Reg(UC_X86_REG_CX);
+      pc_.SetCursorShape(Reg(UC_X86_REG_CX));
       return;
     case 0x02:
       if (!page_zero) break;
-      pc_.cursor_row = High(UC_X86_REG_DX);
-      pc_.cursor_column = Low(UC_X86_REG_DX);
+      pc_.SetCursor(High(UC_X86_REG_DX), Low(UC_X86_REG_DX));
       return;
     case 0x03:
       if (!page_zero) break;
@@ -384,12 +383,13 @@ void Machine::Video() {
       return;
     case 0x0B:
       if (!page_zero) break;
-      pc_.border = Low(UC_X86_REG_BX);
+      pc_.SetBorder(Low(UC_X86_REG_BX));
       return;
     case 0x10:
       // Only an EGA or later BIOS has the blink switch.
-      if (Low(UC_X86_REG_AX) != 0x03 || pc_.ega_info == 0x0010 || Low(UC_X86_REG_BX) > 1) break;
-      pc_.blink = Low(UC_X86_REG_BX);
+      if (Low(UC_X86_REG_AX) != 0x03 || Low(UC_X86_REG_BX) > 1 ||
+          !pc_.SetBlink(Low(UC_X86_REG_BX) != 0))
+        break;
       return;
     case 0x12:
       if (Low(UC_X86_REG_BX) != 0x10) break;
@@ -465,7 +465,7 @@ uint32_t Machine::OnIn(uc_engine*, uint32_t port, int size, void* self) {
 void Machine::OnOut(uc_engine*, uint32_t port, int size, uint32_t value, void* self) {
   Machine& machine = *static_cast<Machine*>(self);
   if (port == 0x3D8 && size == 1)
-    machine.pc_.mode_control = static_cast<uint8_t>(value);
+    machine.pc_.SetModeControl(static_cast<uint8_t>(value));
   else
     machine.Fault("write to port " + Hex(port, 4));
 }

@@ -1,10 +1,9 @@
 #include "support/dos_scenario.h"
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "gen/dos_image.h"
+#include "support/files.h"
 
 namespace scenario {
 
@@ -12,16 +11,9 @@ namespace {
 
 std::string ReadBuilt(const std::string& name) {
   const std::string path = VADAZUD_BUILD_DIR "/" + name;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw std::runtime_error("cannot read " + path);
-  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-bool IsManual(const Document& document) {
-  const Document& manual = Manual();
-  return document.lines == manual.lines && document.text_attr == manual.text_attr &&
-         document.highlight_attr == manual.highlight_attr &&
-         document.clone_name == manual.clone_name;
+  const std::string bytes = files::Read(path);
+  if (bytes.empty()) throw std::runtime_error("cannot read " + path);
+  return bytes;
 }
 
 }  // namespace
@@ -37,9 +29,9 @@ const std::string& DosManual() {
 }
 
 std::string DosImage(const Document& document, std::string* error) {
-  if (IsManual(document)) return DosManual();
+  if (document == Manual()) return DosManual();
   std::string image;
-  if (!gen::MakeDosImage(DosViewer(), GeneratorDocument(document), &image, error)) return "";
+  if (!gen::MakeDosImage(DosViewer(), document, &image, error)) return "";
   return image;
 }
 

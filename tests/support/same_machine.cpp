@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace scenario {
 
@@ -14,8 +13,8 @@ std::string FirstDifference(const std::vector<uint8_t>& a, const std::vector<uin
   const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
   if (at.first == a.end()) return "none";
   const size_t offset = at.first - a.begin();
-  return "offset " + std::to_string(offset) + " (row " + std::to_string(offset / 160) +
-         ", column " + std::to_string(offset % 160 / 2) +
+  return "offset " + std::to_string(offset) + " (row " + std::to_string(offset / kRowBytes) +
+         ", column " + std::to_string(offset % kRowBytes / 2) +
          (offset % 2 ? ", attribute" : ", character") + ")";
 }
 
@@ -42,13 +41,6 @@ void ExpectSameMachine(const Result& native, const Result& other) {
   EXPECT_EQ(native.stopped, other.stopped);
   EXPECT_EQ(native.beeps, other.beeps);
   EXPECT_EQ(native.retrace_waits, other.retrace_waits);
-}
-
-std::string ReplayName(const Scenario& scenario, size_t index) {
-  std::string name = scenario.name.empty() ? "Unnamed" : scenario.name;
-  for (char& c : name)
-    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name + "_" + std::to_string(index);
 }
 
 }  // namespace scenario

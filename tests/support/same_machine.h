@@ -3,8 +3,6 @@
 #ifndef VADAZUD_TESTS_SUPPORT_SAME_MACHINE_H
 #define VADAZUD_TESTS_SUPPORT_SAME_MACHINE_H
 
-#include <string>
-
 #include "support/scenario.h"
 
 namespace scenario {
@@ -12,9 +10,6 @@ namespace scenario {
 // Expects every field of `other` to equal the native build's; a video memory
 // that differs is reported by the first cell where it does.
 void ExpectSameMachine(const Result& native, const Result& other);
-
-// A test name from a scenario's own, made unique and fit for a test name.
-std::string ReplayName(const Scenario& scenario, size_t index);
 
 }  // namespace scenario
 

@@ -1,55 +1,43 @@
 #include "support/scenario.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "frame/frame.h"
-#include "image/image.h"
+#include "gen/native_image.h"
 #include "image/image_block.h"
-#include "platform/emulated/run.h"
+#include "image/state.h"
+#include "support/files.h"
 
 namespace scenario {
 
 namespace {
 
-Document LoadManual() {
-  const std::string path = VADAZUD_BUILD_DIR "/vadazud";
-  std::ifstream file(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                             std::istreambuf_iterator<char>());
-  ImageBlock block;
-  if (FindImageBlock(bytes.data(), static_cast<uint32_t>(bytes.size()), &block) !=
-      BlockCheck::kValid)
-    throw std::runtime_error("no valid document in " + path);
-  Document manual;
-  manual.text_attr = block.Fields[2];
-  manual.highlight_attr = block.Fields[3];
-  manual.clone_name = reinterpret_cast<const char*>(block.Fields + 4);
-  const uint8_t* record = block.Records;
-  for (uint16_t i = 0; i < block.LineCount; ++i) {
-    manual.lines.emplace_back(reinterpret_cast<const char*>(record + 1), record[0]);
-    record += 1 + record[0];
-  }
-  return manual;
+const uint8_t* Bytes(const std::string& bytes) {
+  return reinterpret_cast<const uint8_t*>(bytes.data());
 }
 
-std::map<std::string, std::string> ReadFiles(const std::string& directory) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
-    if (!entry.is_regular_file()) continue;
-    std::ifstream file(entry.path(), std::ios::binary);
-    files[std::filesystem::relative(entry.path(), directory)] =
-        std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  }
-  return files;
+Document LoadManual() {
+  const std::string path = VADAZUD_BUILD_DIR "/vadazud";
+  const std::string bytes = files::Read(path);
+  ImageBlock block;
+  if (FindImageBlock(Bytes(bytes), static_cast<uint32_t>(bytes.size()), &block) !=
+      BlockCheck::kValid)
+    throw std::runtime_error("no valid document in " + path);
+  return gen::ReadDocument(block);
+}
+
+std::map<std::string, std::string> ReadFiles(const std::filesystem::path& directory) {
+  std::map<std::string, std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+    if (entry.is_regular_file())
+      found[std::filesystem::relative(entry.path(), directory)] = files::Read(entry.path());
+  return found;
 }
 
 }  // namespace
@@ -61,30 +49,30 @@ const Document& Manual() {
 
 uint8_t Result::Cell(int row, int column) const {
   const auto& page = monochrome ? mono_memory : colour_memory;
-  return page[row * 160 + column * 2];
+  return page[row * kRowBytes + column * 2];
 }
 
 uint8_t Result::Attr(int row, int column) const {
   const auto& page = monochrome ? mono_memory : colour_memory;
-  return page[row * 160 + column * 2 + 1];
+  return page[row * kRowBytes + column * 2 + 1];
 }
 
 std::string Result::Row(int row) const {
-  return Text(row, 0, 80);
+  return Text(row, 0, kScreenColumns);
 }
 
 std::string Result::Text(int row, int column, int length) const {
   std::string text;
   for (int i = 0; i < length; ++i) {
-    const int cell = row * 80 + column + i;
-    text += static_cast<char>(Cell(cell / 80, cell % 80));
+    const int cell = row * kScreenColumns + column + i;
+    text += static_cast<char>(Cell(cell / kScreenColumns, cell % kScreenColumns));
   }
   return text;
 }
 
 Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::Pc&)>& start) {
-  char directory_template[] = "/tmp/vadazud-scenario-XXXXXX";
-  const std::string directory = mkdtemp(directory_template);
+  const files::TemporaryFolder folder("vadazud-scenario");
+  const std::string directory = folder.path().string();
   if (scenario.prepare) scenario.prepare(directory);
 
   emu::Pc pc(scenario.adapter);
@@ -128,25 +116,21 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
   result.stopped = outcome.stopped;
   result.beeps = pc.beeps;
   result.retrace_waits = pc.retrace_waits;
-  std::filesystem::remove_all(directory);
   return result;
 }
 
 Result RunNative(const Scenario& scenario) {
-  // The records as the generator lays them out.
-  std::vector<uint8_t> records;
-  for (const std::string& line : scenario.document.lines) {
-    if (line.size() > 255) throw std::invalid_argument("a record holds at most 255 bytes");
-    records.push_back(static_cast<uint8_t>(line.size()));
-    records.insert(records.end(), line.begin(), line.end());
-  }
+  for (const std::string& record : scenario.document.Records)
+    if (record.size() > 255) throw std::invalid_argument("a record holds at most 255 bytes");
+  // The block the generator would write, installed as the native viewer's
+  // loader installs it.
+  const std::string bytes = gen::MakeImageBlock(scenario.document);
+  ImageBlock block;
+  if (FindImageBlock(Bytes(bytes), static_cast<uint32_t>(bytes.size()), &block) !=
+      BlockCheck::kValid)
+    throw std::invalid_argument("no document the generator makes");
   ResetViewerState();
-  Header.LineCount = static_cast<uint16_t>(scenario.document.lines.size());
-  Header.ColourTextAttr = scenario.document.text_attr;
-  Header.HighlightAttr = scenario.document.highlight_attr;
-  std::fill(std::begin(Header.CloneName), std::end(Header.CloneName), '\0');
-  scenario.document.clone_name.copy(Header.CloneName, kCloneNameBytes - 1);
-  RecordBase = records.data();
+  InstallImageBlock(block);
   const Result result = RunOnPc(scenario, [&](emu::Pc& pc) {
     if (scenario.stop_when_keys_run_out) pc.on_key_wait = []() -> bool { emu::Stop(); };
     return emu::Run(pc, ViewerMain);
@@ -165,18 +149,16 @@ Replayable::Replayable(const std::vector<Scenario>& table) {
   all.insert(all.end(), table.begin(), table.end());
 }
 
-gen::Document GeneratorDocument(const Document& document) {
-  gen::Document records;
-  records.ColourTextAttr = document.text_attr;
-  records.HighlightAttr = document.highlight_attr;
-  records.CloneName = document.clone_name;
-  records.Records = document.lines;
-  return records;
+std::string ReplayName(const Scenario& scenario, size_t index) {
+  std::string name = scenario.name.empty() ? "Unnamed" : scenario.name;
+  for (char& c : name)
+    if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name + "_" + std::to_string(index);
 }
 
 Document NumberedLines(int count) {
   Document document;
-  for (int i = 0; i < count; ++i) document.lines.push_back("line " + std::to_string(i));
+  for (int i = 0; i < count; ++i) document.Records.push_back("line " + std::to_string(i));
   return document;
 }
 

@@ -9,37 +9,34 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "gen/document.h"
 #include "platform/emulated/pc.h"
 #include "platform/emulated/run.h"
+#include "platform/scan_codes.h"
+#include "support/text.h"
 
 namespace scenario {
 
-// A document as the generator would append it.
-struct Document {
-  std::vector<std::string> lines;  // record texts, code page 437 bytes
-  uint8_t text_attr = 0x1F;
-  uint8_t highlight_attr = 0xF1;
-  std::string clone_name = "guide.doc";
-};
+// A document as the generator makes it: the fields and the records.
+using Document = gen::Document;
 
 // The built-in manual, read back from the records inside build/vadazud.
 const Document& Manual();
 
-// The same document as vadazud-gen holds it, to make images of it exactly
-// as the generator does.
-gen::Document GeneratorDocument(const Document& document);
-
+// A scenario, written with designated initializers:
+//   {.name = "Find.Repeat", .document = ..., .keys = "Fdoc\rR"}
 struct Scenario {
   std::string name;
   Document document = Manual();
   std::vector<std::string> args;  // the words after the program name
-  std::string keys;               // DOS key bytes; past their end every read is ESC
-  // Ends the run where it stands when the keys are used up, instead of
-  // reading ESC, so that the result shows the screen the user looks at.
-  bool stop_when_keys_run_out = false;
+  std::string keys;               // DOS key bytes (namespace key below)
+  // When the keys are used up the run stops where it stands, so that the
+  // result shows the screen the user looks at. Off, every read past their
+  // end is ESC, as when the user leaves the viewer.
+  bool stop_when_keys_run_out = true;
   emu::Adapter adapter = emu::Adapter::kCga;
   bool stdout_redirected = false;
   long printer_capacity = -1;    // bytes the printer takes before it fails; -1 no limit
@@ -83,6 +80,8 @@ struct Result {
   std::string Text(int row, int column, int length) const;
 };
 
+// Runs the core as the native viewer does, its document installed from the
+// block the generator makes of it.
 Result RunNative(const Scenario& scenario);
 // Sets up an emulated PC and its current directory as `scenario` asks, lets
 // `start` run a build of the viewer on it, and collects what it left.
@@ -100,30 +99,50 @@ std::vector<Scenario> RunsOf(const std::vector<Case>& cases) {
   for (const Case& one : cases) runs.push_back(one.run);
   return runs;
 }
-// A test name for a case of such a table: its scenario's name less the table's
-// prefix ("Find.RepeatAgain" gives "RepeatAgain").
+
+// The name of a parameterised test's case: its scenario's name less the
+// table's prefix ("Find.RepeatAgain" gives "RepeatAgain") for a case that
+// holds one in `run`, its `name` for any other. A scenario itself, as the
+// replays take them from many tables, gets its whole name made fit for a
+// test name and its place in the list, which keeps it unique.
+std::string ReplayName(const Scenario& scenario, size_t index);
 struct CaseName {
   template <typename Info>
   std::string operator()(const Info& info) const {
-    const std::string& name = info.param.run.name;
-    return name.substr(name.find('.') + 1);
+    using Param = std::decay_t<decltype(info.param)>;
+    if constexpr (std::is_same_v<Param, Scenario>) {
+      return ReplayName(info.param, info.index);
+    } else if constexpr (requires(const Param& param) { param.run.name; }) {
+      return info.param.run.name.substr(info.param.run.name.find('.') + 1);
+    } else {
+      return std::string(info.param.name);
+    }
   }
 };
 
-// The DOS key stream of extended keys.
+// The DOS key stream of the keys the tests type.
 // Inline, so that tables of scenarios in other files may use them at start-up.
 namespace key {
 inline std::string Extended(uint8_t scan_code) {
   return std::string(1, '\0') + static_cast<char>(scan_code);
 }
-inline const std::string kEsc = "\x1b", kEnter = "\r", kBackspace = "\b";
-inline const std::string kF1 = Extended(0x3B), kF2 = Extended(0x3C), kF3 = Extended(0x3D),
-                         kF5 = Extended(0x3F), kF7 = Extended(0x41), kF8 = Extended(0x42),
-                         kHome = Extended(0x47), kUp = Extended(0x48), kPgUp = Extended(0x49),
-                         kEnd = Extended(0x4F), kDown = Extended(0x50), kPgDn = Extended(0x51),
-                         kAltF = Extended(0x21), kAltH = Extended(0x23),
-                         kAltCloseBracket = Extended(0x1B);
+inline const std::string kEsc(1, kKeyEsc), kEnter(1, kKeyEnter), kBackspace(1, kKeyBackspace),
+    kCtrlC(1, kKeyCtrlC);
+inline const std::string kF1 = Extended(kScanF1), kF2 = Extended(FunctionKey(kScanF1, 2)),
+                         kF3 = Extended(FunctionKey(kScanF1, 3)),
+                         kF5 = Extended(FunctionKey(kScanF1, 5)),
+                         kF7 = Extended(FunctionKey(kScanF1, 7)),
+                         kF8 = Extended(FunctionKey(kScanF1, 8)), kHome = Extended(kScanHome),
+                         kUp = Extended(kScanUp), kPgUp = Extended(kScanPgUp),
+                         kEnd = Extended(kScanEnd), kDown = Extended(kScanDown),
+                         kPgDn = Extended(kScanPgDn), kAltF = Extended(kScanAltF),
+                         kAltH = Extended(kScanAltH),
+                         kAltCloseBracket = Extended(kScanAltCloseBracket);
 }  // namespace key
+
+// PgDn from the manual's first page to its last: top 312, nine lines, and
+// NextLine 321.
+inline const std::string kToLastPage = Repeat(key::kPgDn, 13);
 
 // A document of `count` lines reading "line 0", "line 1", ...
 Document NumberedLines(int count);

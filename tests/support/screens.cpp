@@ -2,15 +2,17 @@
 
 #include <algorithm>
 
+#include "image/image.h"
+
 namespace scenario {
 
 namespace {
 
-constexpr int kPageRows = 24;
-constexpr int kColumns = 80;
+constexpr int kPageRows = kPageLines;
+constexpr int kColumns = kScreenColumns;
 
 int LinesOnPage(const Document& document, int top) {
-  return std::clamp(static_cast<int>(document.lines.size()) - top, 0, kPageRows);
+  return std::clamp(static_cast<int>(document.Records.size()) - top, 0, kPageRows);
 }
 
 }  // namespace
@@ -18,7 +20,7 @@ int LinesOnPage(const Document& document, int top) {
 std::vector<std::string> DirectPage(const Document& document, int top) {
   std::string cells(kPageRows * kColumns, '\0');
   for (int row = 0; row < LinesOnPage(document, top); ++row) {
-    const std::string& line = document.lines[top + row];
+    const std::string& line = document.Records[top + row];
     for (size_t i = 0; i < line.size() && row * kColumns + i < cells.size(); ++i)
       cells[row * kColumns + i] = line[i];
   }
@@ -30,13 +32,13 @@ std::vector<std::string> DirectPage(const Document& document, int top) {
 std::string StdoutPage(const Document& document, int top) {
   std::string bytes;
   for (int row = 0; row < LinesOnPage(document, top); ++row)
-    bytes += document.lines[top + row] + "\r\n";
+    bytes += document.Records[top + row] + "\r\n";
   return bytes;
 }
 
 std::string DocumentStream(const Document& document) {
   std::string bytes;
-  for (const std::string& line : document.lines) bytes += line + "\r\n";
+  for (const std::string& line : document.Records) bytes += line + "\r\n";
   return bytes;
 }
 
@@ -48,7 +50,7 @@ testing::AssertionResult ShowsPage(const Result& result, const Document& documen
     return true;
   };
   if (matches(top)) return testing::AssertionSuccess();
-  for (int other = 0; other < static_cast<int>(document.lines.size()); ++other)
+  for (int other = 0; other < static_cast<int>(document.Records.size()); ++other)
     if (matches(other))
       return testing::AssertionFailure() << "shows the page from line " << other << ", not " << top;
   const std::vector<std::string> rows = DirectPage(document, top);
@@ -72,7 +74,7 @@ testing::AssertionResult ShowsStatusBar(const Result& result, const std::string&
 
 std::vector<int> CellsWithAttr(const Result& result, uint8_t attr) {
   std::vector<int> cells;
-  for (int cell = 0; cell < 25 * kColumns; ++cell)
+  for (int cell = 0; cell < kScreenRows * kColumns; ++cell)
     if (result.Attr(cell / kColumns, cell % kColumns) == attr) cells.push_back(cell);
   return cells;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/process.h"
 #include "support/scenario.h"
 
@@ -45,11 +46,6 @@ bool WaitUntil(const std::function<bool()>& condition) {
     usleep(kPollMs * 1000);
   }
   return true;
-}
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 // Starts `argv` with `environment` added to this program's; -1 on failure.
@@ -98,7 +94,8 @@ Colour MeanColour(const std::string& picture, const std::string& gravity = "",
 
 // The locales the viewer runs in: their settings of LC_ALL.
 struct Locale {
-  std::string name;
+  const char* name;
+  std::string picture;  // the screenshot's name
   std::string setting;
 };
 void PrintTo(const Locale& locale, std::ostream* out) {
@@ -137,14 +134,8 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
 
   void SetUp() override {
     if (!server_ready_) GTEST_SKIP() << "no X server could start (" VADAZUD_XVFB ")";
-    std::string pattern = testing::TempDir() + "/xterm-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
   }
-  void TearDown() override {
-    End(xterm_);
-    if (!folder_.empty()) fs::remove_all(folder_);
-  }
+  void TearDown() override { End(xterm_); }
 
   // Starts the viewer in a new xterm and waits until its page shows.
   void StartViewer(const std::string& locale) {
@@ -155,8 +146,8 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
     xterm_ =
         Spawn({VADAZUD_XTERM, "-name", name, "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono",
                "-fs", "11", "-e", "/bin/sh", "-c", command, process::Built("vadazud"),
-               (folder_ / "status").string(), (folder_ / "typed").string()},
-              {"LC_ALL=" + locale, "VADAZUD_PRINTER=" + (folder_ / "printer").string()});
+               (folder_.path() / "status").string(), (folder_.path() / "typed").string()},
+              {"LC_ALL=" + locale, "VADAZUD_PRINTER=" + (folder_.path() / "printer").string()});
     ASSERT_GT(xterm_, 0);
     ASSERT_TRUE(WaitUntil([&] {
       const process::Finished search =
@@ -172,7 +163,7 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
   // The window as a picture in the test's folder; its path. Without a
   // window import would wait for a click, so there is then no picture.
   std::string Screenshot(const std::string& name) {
-    const std::string path = (folder_ / (name + ".png")).string();
+    const std::string path = (folder_.path() / (name + ".png")).string();
     if (!window_.empty()) process::Run({VADAZUD_IMPORT, "-window", window_, path});
     return path;
   }
@@ -185,9 +176,9 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
 
   // The viewer's exit status once it has ended; -1 if it does not.
   int WaitForEnd() {
-    const fs::path status = folder_ / "status";
-    if (!WaitUntil([&] { return !ReadBytes(status).empty(); })) return -1;
-    return atoi(ReadBytes(status).c_str());
+    const fs::path status = folder_.path() / "status";
+    if (!WaitUntil([&] { return !files::Read(status).empty(); })) return -1;
+    return atoi(files::Read(status).c_str());
   }
 
   // What xterm sends for `keys` and Return after the viewer has ended.
@@ -197,14 +188,14 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
     Press(line);
     if (!WaitUntil([&] { return waitpid(xterm_, nullptr, WNOHANG) == xterm_; })) return "";
     xterm_ = -1;
-    return ReadBytes(folder_ / "typed");
+    return files::Read(folder_.path() / "typed");
   }
 
   static pid_t server_;
   static bool server_ready_;  // it took clients, on the display in DISPLAY
   pid_t xterm_ = -1;
   std::string window_;
-  fs::path folder_;
+  files::TemporaryFolder folder_{"xterm"};
 };
 
 pid_t ViewerInXterm::server_ = -1;
@@ -218,11 +209,11 @@ TEST_P(ViewerInXterm, AltHPrintsTheWholeDocument) {
 
   ASSERT_NO_FATAL_FAILURE(StartViewer(GetParam().setting));
   Press({"alt+h", "y"});
-  const fs::path printer = folder_ / "printer";
+  const fs::path printer = folder_.path() / "printer";
   EXPECT_TRUE(WaitUntil([&] {
     return fs::exists(printer) && fs::file_size(printer) >= stream.size();
   })) << "the printer file never filled";
-  EXPECT_EQ(ReadBytes(printer), stream);
+  EXPECT_EQ(files::Read(printer), stream);
   Press({"Escape"});
   EXPECT_EQ(WaitForEnd(), 0);
   // The viewer asked for ESC-prefixed Alt keys; xterm's own setting is back.
@@ -234,7 +225,7 @@ TEST_P(ViewerInXterm, AltHPrintsTheWholeDocument) {
 TEST_P(ViewerInXterm, ScreenshotShowsThePageAndTheStatusBar) {
   ASSERT_NO_FATAL_FAILURE(StartViewer(GetParam().setting));
   const std::string picture = Screenshot("page");
-  fs::copy_file(picture, process::Built("xterm-" + GetParam().name + ".png"),
+  fs::copy_file(picture, process::Built("xterm-" + GetParam().picture + ".png"),
                 fs::copy_options::overwrite_existing);
   EXPECT_TRUE(MeanColour(picture, "North", "100%x90%").Blue()) << "the page";
   EXPECT_TRUE(MeanColour(picture, "South", "100%x2%").Light()) << "the status bar";
@@ -244,9 +235,8 @@ TEST_P(ViewerInXterm, ScreenshotShowsThePageAndTheStatusBar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ViewerInXterm,
-                         testing::Values(Locale{"utf8", "C.UTF-8"}, Locale{"8bit", "C"}),
-                         [](const testing::TestParamInfo<Locale>& info) {
-                           return info.param.name == "utf8" ? "Utf8" : "EightBit";
-                         });
+                         testing::Values(Locale{"Utf8", "utf8", "C.UTF-8"},
+                                         Locale{"EightBit", "8bit", "C"}),
+                         scenario::CaseName());
 
 }  // namespace

@@ -8,40 +8,36 @@ namespace gen {
 
 namespace {
 
-constexpr uint32_t kMzHeaderParagraphs = 4;  // 64 bytes, no relocation entries
-constexpr uint32_t kLoadAddress = 0x100;     // the image sits behind the program segment prefix
+constexpr uint32_t kHeaderParagraphs = 4;  // 64 bytes, no relocation entries
+constexpr uint32_t kLoadAddress = 0x100;   // the image sits behind the program segment prefix
 constexpr uint32_t kStackTop = 0xFFFE;
 constexpr uint32_t kSegmentParagraphs = 0x1000;
 constexpr uint32_t kPrefixParagraphs = 0x10;
 // DOS adds the load segment, the prefix's segment plus 10h, to CS and SS:
 // FFF0h brings both back to the prefix, so that CS = DS = ES = SS.
 constexpr uint32_t kPrefixRelativeSegment = 0xFFF0;
-// The header fields stand behind the near jump at image offset 0.
-constexpr size_t kHeaderOffset = 3;
-
-void PutLe16(std::string* bytes, size_t at, uint32_t value) {
-  (*bytes)[at] = static_cast<char>(value & 0xFF);
-  (*bytes)[at + 1] = static_cast<char>(value >> 8 & 0xFF);
-}
 
 std::string MzHeader(uint32_t image_bytes) {
-  const uint32_t file_bytes = kMzHeaderParagraphs * 16 + image_bytes;
+  const uint32_t file_bytes = kHeaderParagraphs * 16 + image_bytes;
   const uint32_t image_paragraphs = (image_bytes + 15) / 16;
-  std::string header(kMzHeaderParagraphs * 16, '\0');
+  std::string header(kHeaderParagraphs * 16, '\0');
   header[0] = 'M';
   header[1] = 'Z';
-  PutLe16(&header, 0x02, file_bytes % 512);          // bytes in the last page
-  PutLe16(&header, 0x04, (file_bytes + 511) / 512);  // pages of 512 bytes
-  PutLe16(&header, 0x06, 0);                         // relocation entries
-  PutLe16(&header, 0x08, kMzHeaderParagraphs);
+  const auto put = [&header](MzField field, uint32_t value) {
+    WriteLe(header.data() + field, 2, value);
+  };
+  put(kMzLastPageBytes, file_bytes % 512);
+  put(kMzPages, (file_bytes + 511) / 512);
+  put(kMzRelocations, 0);
+  put(kMzHeaderParagraphs, kHeaderParagraphs);
   // The least memory behind the image that gives the program a whole segment.
-  PutLe16(&header, 0x0A, kSegmentParagraphs - kPrefixParagraphs - image_paragraphs);
-  PutLe16(&header, 0x0C, 0xFFFF);
-  PutLe16(&header, 0x0E, kPrefixRelativeSegment);  // SS
-  PutLe16(&header, 0x10, kStackTop);               // SP
-  PutLe16(&header, 0x14, kLoadAddress);            // IP
-  PutLe16(&header, 0x16, kPrefixRelativeSegment);  // CS
-  PutLe16(&header, 0x18, 0x1C);                    // where a relocation table would start
+  put(kMzLeastParagraphs, kSegmentParagraphs - kPrefixParagraphs - image_paragraphs);
+  put(kMzMostParagraphs, 0xFFFF);
+  put(kMzSs, kPrefixRelativeSegment);
+  put(kMzSp, kStackTop);
+  put(kMzIp, kLoadAddress);
+  put(kMzCs, kPrefixRelativeSegment);
+  put(kMzRelocationTable, 0x1C);  // right behind the fields: an empty table
   return header;
 }
 
@@ -49,8 +45,8 @@ std::string MzHeader(uint32_t image_bytes) {
 
 bool MakeDosImage(std::string_view viewer, const Document& document, std::string* image,
                   std::string* error) {
-  size_t record_bytes = 0;
-  for (const std::string& record : document.Records) record_bytes += 1 + record.size();
+  const std::string records = RecordBytes(document);
+  const size_t record_bytes = records.size();
   const size_t room = kStackTop - kLoadAddress - kLeastDosStackBytes;
   if (viewer.size() + record_bytes > room) {
     *error = "the document does not fit in a DOS image: its records take " +
@@ -63,18 +59,8 @@ bool MakeDosImage(std::string_view viewer, const Document& document, std::string
   }
 
   std::string body(viewer);
-  const size_t fields = kHeaderOffset;
-  PutLe16(&body, fields + offsetof(ImageHeader, LineCount),
-          static_cast<uint32_t>(document.Records.size()));
-  body[fields + offsetof(ImageHeader, ColourTextAttr)] = static_cast<char>(document.ColourTextAttr);
-  body[fields + offsetof(ImageHeader, HighlightAttr)] = static_cast<char>(document.HighlightAttr);
-  std::string clone_name = document.CloneName;
-  clone_name.resize(kCloneNameBytes, '\0');
-  body.replace(fields + offsetof(ImageHeader, CloneName), kCloneNameBytes, clone_name);
-  for (const std::string& record : document.Records) {
-    body += static_cast<char>(record.size());
-    body += record;
-  }
+  WriteDocumentFields(document, reinterpret_cast<uint8_t*>(body.data()) + kHeaderOffset);
+  body += records;
   *image = MzHeader(static_cast<uint32_t>(body.size())) + body;
   return true;
 }

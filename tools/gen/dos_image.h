@@ -10,8 +10,29 @@
 #include <string_view>
 
 #include "document.h"
+#include "image/image_block.h"
 
 namespace gen {
+
+// The MZ header's words, by their offsets, as the DOS image fills them.
+enum MzField : size_t {
+  kMzLastPageBytes = 0x02,     // bytes in the last page of 512
+  kMzPages = 0x04,             // pages of 512 bytes, the last one counted whole
+  kMzRelocations = 0x06,       // relocation entries
+  kMzHeaderParagraphs = 0x08,  // the header's size
+  kMzLeastParagraphs = 0x0A,   // the least memory behind the image
+  kMzMostParagraphs = 0x0C,    // the most memory behind the image
+  kMzSs = 0x0E,                // the stack segment, from the load segment
+  kMzSp = 0x10,
+  kMzIp = 0x14,
+  kMzCs = 0x16,               // the code segment, from the load segment
+  kMzRelocationTable = 0x18,  // where a relocation table would start
+};
+
+// The word at `field` of the MZ header that `exe` starts with.
+inline uint16_t ReadMzField(std::string_view exe, MzField field) {
+  return static_cast<uint16_t>(ReadLe(exe.data() + field, 2));
+}
 
 // The least stack left between the end of the records and the top of the
 // segment.

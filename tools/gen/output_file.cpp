@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/native/write_all.h"
+
 namespace gen {
 
 namespace {
@@ -106,7 +108,7 @@ bool Replace(const std::string& path, std::string_view bytes, mode_t mode, int* 
     *fault = errno;
     return false;
   }
-  bool written = fchmod(fd, LessUmask(mode)) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
+  bool written = fchmod(fd, LessUmask(mode)) == 0 && native::WriteAll(fd, bytes) && fsync(fd) == 0;
   *fault = errno;
   if (close(fd) != 0 && written) {
     written = false;
@@ -124,7 +126,7 @@ bool Replace(const std::string& path, std::string_view bytes, mode_t mode, int* 
 
 bool WriteThrough(const std::string& path, std::string_view bytes, int* fault) {
   const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  bool written = fd >= 0 && WriteAll(fd, bytes);
+  bool written = fd >= 0 && native::WriteAll(fd, bytes);
   *fault = errno;
   if (fd >= 0 && close(fd) != 0 && written) {
     written = false;
@@ -159,20 +161,6 @@ bool WriteOutput(const std::string& path, const OutputPlan& plan, std::string_vi
                                                         : WriteThrough(plan.path, bytes, &fault);
   if (!written) *error = "cannot write " + path + ": " + strerror(fault);
   return written;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) {
-      errno = EIO;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace gen

@@ -37,9 +37,6 @@ constexpr mode_t kPageMode = 0666;
 bool WriteOutput(const std::string& path, const OutputPlan& plan, std::string_view bytes,
                  mode_t mode, std::string* error);
 
-// Writes all of `bytes` to `fd`, through short writes and interruptions.
-bool WriteAll(int fd, std::string_view bytes);
-
 }  // namespace gen
 
 #endif

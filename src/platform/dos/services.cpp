@@ -173,10 +173,6 @@ void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value) {
                : "r"(segment), "q"(value), "r"(static_cast<uint32_t>(offset)));
 }
 
-uint8_t VideoMemoryRead(uint16_t segment, uint16_t offset) {
-  return FarRead(segment, offset);
-}
-
 void VideoMemoryWriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,
                           uint8_t attr) {
   // A character into AL, the cell out of AX: the segment stays in ES.

@@ -34,7 +34,7 @@ Start:
         // The document's records run from the end of the routines to the
         // last byte of the image.
         movl    $ImageEnd, RecordBase
-        calll   _Z10ViewerMainv          // ViewerMain(), which never returns
+        calll   ViewerMain              // which never returns
 
 NeedsA386:
         movb    $0x09, %ah

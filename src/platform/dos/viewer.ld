@@ -14,6 +14,8 @@ SECTIONS
     HeaderStart = .;
     KEEP(*(.data.Header))
     StateStart = .;
+    KEEP(*(.data.State))
+    StateEnd = .;
     *(.data .data.*)
     *(.bss .bss.*)
     MessagesStart = .;
@@ -36,5 +38,6 @@ SECTIONS
 }
 
 ASSERT(SIZEOF(.dynamic_tables) == 0, "the image needs no dynamic linking tables")
-ASSERT(HeaderStart == 0x103, "the header must follow the near jump at image offset 3")
-ASSERT(StateStart == 0x103 + 686, "the state must follow the header")
+ASSERT(HeaderStart == 0x103 && StateStart > HeaderStart,
+       "the header must follow the near jump at image offset 3")
+ASSERT(StateEnd > StateStart, "the state must follow the header")

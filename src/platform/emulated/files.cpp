@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/native/write_all.h"
+
 namespace emu {
 
 namespace {
@@ -115,15 +117,10 @@ long Files::Write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
   const auto found = open_.find(handle);
   if (found == open_.end()) return -1;
   File& file = found->second;
-  long done = 0;
-  while (!file.failed && done < count) {
-    const ssize_t n = write(file.fd, bytes + done, count - done);
-    if (n > 0)
-      done += n;
-    else if (n == 0 || errno != EINTR)
-      Fail(file, "write", strerror(n < 0 ? errno : ENOSPC));
-  }
-  return done;
+  if (file.failed) return 0;
+  const size_t done = native::WriteAll(file.fd, bytes, count);
+  if (done < count) Fail(file, "write", strerror(errno));
+  return static_cast<long>(done);
 }
 
 void Files::Close(uint16_t handle) {

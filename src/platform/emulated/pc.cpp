@@ -6,6 +6,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/scan_codes.h"
+
 namespace emu {
 
 Pc::Pc(Adapter adapter) : directory_fd(AT_FDCWD) {
@@ -62,12 +64,12 @@ uint8_t* Pc::ActivePage() {
 
 uint8_t Pc::Cell(int row, int column) const {
   const uint8_t* page = Monochrome() ? mono_memory : colour_memory;
-  return page[row * 160 + column * 2];
+  return page[row * kRowBytes + column * 2];
 }
 
 uint8_t Pc::Attr(int row, int column) const {
   const uint8_t* page = Monochrome() ? mono_memory : colour_memory;
-  return page[row * 160 + column * 2 + 1];
+  return page[row * kRowBytes + column * 2 + 1];
 }
 
 std::string Pc::Row(int row) const {
@@ -76,23 +78,70 @@ std::string Pc::Row(int row) const {
   return text;
 }
 
+void Pc::SetCursor(uint8_t row, uint8_t column) {
+  UseScreen();
+  cursor_row = row;
+  cursor_column = column;
+}
+
 void Pc::ClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
+  UseScreen();
   uint8_t* page = ActivePage();
   for (int row = top; row <= bottom && row < kRows; ++row)
     for (int column = left; column <= right && column < kColumns; ++column) {
-      page[row * 160 + column * 2] = ' ';
-      page[row * 160 + column * 2 + 1] = attr;
+      page[row * kRowBytes + column * 2] = ' ';
+      page[row * kRowBytes + column * 2 + 1] = attr;
     }
 }
 
 void Pc::PutCharAttr(uint8_t ch, uint8_t attr) {
-  uint8_t* cell = ActivePage() + cursor_row * 160 + cursor_column * 2;
+  UseScreen();
+  uint8_t* cell = ActivePage() + cursor_row * kRowBytes + cursor_column * 2;
   cell[0] = ch;
   cell[1] = attr;
 }
 
 void Pc::PutCellChar(uint8_t ch) {
-  ActivePage()[cursor_row * 160 + cursor_column * 2] = ch;
+  UseScreen();
+  StoreChar(ch);
+}
+
+void Pc::StoreChar(uint8_t ch) {
+  ActivePage()[cursor_row * kRowBytes + cursor_column * 2] = ch;
+}
+
+void Pc::SetBorder(uint8_t colour) {
+  UseScreen();
+  border = colour;
+}
+
+bool Pc::SetBlink(bool blinking) {
+  if (!HasEgaBios()) return false;
+  UseScreen();
+  blink = blinking;
+  return true;
+}
+
+void Pc::WriteVideo(uint16_t segment, uint16_t offset, uint8_t value) {
+  UseScreen();
+  if (uint8_t* memory = VideoSegment(segment)) memory[offset % kVideoBytes] = value;
+}
+
+void Pc::WriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,
+                   uint8_t attr) {
+  for (uint16_t i = 0; i < count; ++i) {
+    WriteVideo(segment, offset++, text[i]);
+    WriteVideo(segment, offset++, attr);
+  }
+}
+
+void Pc::FillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value) {
+  for (uint16_t i = 0; i < count; ++i, offset += 2) WriteVideo(segment, offset, value);
+}
+
+void Pc::SetModeControl(uint8_t value) {
+  UseScreen();
+  mode_control = value;
 }
 
 uint8_t Pc::ReadRetrace() {
@@ -104,11 +153,12 @@ uint8_t Pc::ReadRetrace() {
 
 void Pc::ScrollUp() {
   uint8_t* page = ActivePage();
-  const uint8_t fill = page[24 * 160 + cursor_column * 2 + 1];
-  memmove(page, page + 160, 24 * 160);
+  uint8_t* const last_row = page + (kRows - 1) * kRowBytes;
+  const uint8_t fill = last_row[cursor_column * 2 + 1];
+  memmove(page, page + kRowBytes, (kRows - 1) * kRowBytes);
   for (int column = 0; column < kColumns; ++column) {
-    page[24 * 160 + column * 2] = ' ';
-    page[24 * 160 + column * 2 + 1] = fill;
+    last_row[column * 2] = ' ';
+    last_row[column * 2 + 1] = fill;
   }
 }
 
@@ -128,7 +178,7 @@ void Pc::Teletype(uint8_t ch) {
     case '\n':
       break;
     default:
-      PutCellChar(ch);
+      StoreChar(ch);
       if (++cursor_column < kColumns) return;
       cursor_column = 0;
       break;
@@ -158,7 +208,7 @@ uint8_t Pc::GetKey() {
   while (keys_.empty() && !keys_ended_) {
     if (!on_key_wait || !on_key_wait()) keys_ended_ = true;
   }
-  if (keys_.empty()) return 0x1B;  // past the end of the stream: ESC for ever
+  if (keys_.empty()) return kKeyEsc;  // past the end of the stream: ESC for ever
   const uint8_t key = keys_.front();
   keys_.pop_front();
   return key;
@@ -166,7 +216,7 @@ uint8_t Pc::GetKey() {
 
 bool Pc::GetKeyOrBreak(uint8_t* key) {
   *key = GetKey();
-  if (*key != 0x03) return true;
+  if (*key != kKeyCtrlC) return true;
   for (const char* echo = "^C\r\n"; *echo; ++echo) Teletype(static_cast<uint8_t>(*echo));
   return false;
 }

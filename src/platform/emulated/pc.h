@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "platform/emulated/files.h"
+#include "platform/platform.h"
 
 namespace emu {
 
-constexpr uint16_t kColourSegment = 0xB800;
-constexpr uint16_t kMonoSegment = 0xB000;
 constexpr uint32_t kVideoBytes = 0x8000;  // 32 KB window per adapter
-constexpr int kRows = 25;
-constexpr int kColumns = 80;
+// The screen's size (platform.h) as the front ends count.
+constexpr int kRows = kScreenRows;
+constexpr int kColumns = kScreenColumns;
 
 // The display card the PC carries; it fixes the mode byte, the equipment
 // word and the EGA/VGA answer, which tests may still override one by one.
@@ -79,12 +79,16 @@ class Pc {
   // Why files could not be written; for the user once the screen is gone.
   const std::vector<std::string>& file_errors() const { return files_.errors(); }
 
-  // ---- Services (the platform layer and CPU emulators call these) ----------
   uint8_t* VideoSegment(uint16_t segment);  // nullptr for any other segment
   uint8_t Cell(int row, int column) const;  // character of the active page 0
   uint8_t Attr(int row, int column) const;
   std::string Row(int row) const;  // the 80 characters of a row
   bool Monochrome() const { return video_mode == 7; }
+
+  // ---- Services -------------------------------------------------------------
+  // Every service the program asks for, carried out here: the native build's
+  // platform layer and the CPU emulator only decode the arguments. The ones
+  // that draw call UseScreen first.
 
   void PutChar(uint8_t ch);  // DOS AH=02h
   uint8_t GetKey();          // DOS AH=07h
@@ -98,12 +102,32 @@ class Pc {
   void Close(uint16_t handle);
   // DOS AX=4400h: false for a handle that is not open.
   bool DeviceInfo(uint16_t handle, uint16_t* info) const;
-  void ClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right);
-  void PutCharAttr(uint8_t ch, uint8_t attr);
-  void PutCellChar(uint8_t ch);
-  uint8_t ReadRetrace();
-  void Teletype(uint8_t ch);  // BIOS teletype at the cursor
-  void UseScreen() {          // the drawing services call this first
+
+  void SetCursorShape(uint16_t shape) { cursor_shape = shape; }  // INT 10h AH=01h
+  void SetCursor(uint8_t row, uint8_t column);                   // AH=02h
+  void ClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
+                   uint8_t right);             // AH=06h
+  void PutCharAttr(uint8_t ch, uint8_t attr);  // AH=09h
+  void PutCellChar(uint8_t ch);                // AH=0Ah
+  void SetBorder(uint8_t colour);              // AH=0Bh
+  // AX=1003h; a BIOS older than the EGA's has no such function: false, and
+  // nothing happens.
+  bool SetBlink(bool blinking);
+  bool HasEgaBios() const { return ega_info != 0x0010; }
+
+  // Video memory: a byte, a text's cells, one byte of many cells
+  // (platform.h). Offsets wrap inside the adapter's window, as its address
+  // lines do; a segment that is no adapter's takes nothing.
+  void WriteVideo(uint16_t segment, uint16_t offset, uint8_t value);
+  void WriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,
+                 uint8_t attr);
+  void FillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value);
+  uint8_t ReadRetrace();               // port 3DAh
+  void SetModeControl(uint8_t value);  // port 3D8h
+  void Teletype(uint8_t ch);           // BIOS teletype at the cursor
+  // The program's first drawing: a CPU emulator whose stores reach video
+  // memory directly calls it at the first one.
+  void UseScreen() {
     if (screen_used_) return;
     screen_used_ = true;
     if (on_screen_use) on_screen_use();
@@ -111,6 +135,7 @@ class Pc {
 
  private:
   uint8_t* ActivePage();
+  void StoreChar(uint8_t ch);  // at the cursor, as the teletype and AH=0Ah do
   void ScrollUp();
   long Sink(const std::function<long(const uint8_t*, uint32_t)>& hook, std::string& store,
             const uint8_t* bytes, uint32_t count);

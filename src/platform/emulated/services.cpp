@@ -1,4 +1,5 @@
-// The platform services bound to the emulated PC that is running.
+// The platform services bound to the emulated PC that is running: each
+// decodes its arguments and lets the PC carry it out.
 #include <setjmp.h>
 
 #include "platform/emulated/run.h"
@@ -84,13 +85,11 @@ const uint8_t* CommandTail() {
 }
 
 void BiosCursorShape(uint16_t shape) {
-  running->cursor_shape = shape;
+  running->SetCursorShape(shape);
 }
 
 void BiosSetCursor(uint8_t row, uint8_t column) {
-  running->UseScreen();
-  running->cursor_row = row;
-  running->cursor_column = column;
+  running->SetCursor(row, column);
 }
 
 void BiosGetCursor(uint8_t* row, uint8_t* column) {
@@ -99,23 +98,19 @@ void BiosGetCursor(uint8_t* row, uint8_t* column) {
 }
 
 void BiosClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
-  running->UseScreen();
   running->ClearWindow(attr, top, left, bottom, right);
 }
 
 void BiosPutCharAttr(uint8_t ch, uint8_t attr) {
-  running->UseScreen();
   running->PutCharAttr(ch, attr);
 }
 
 void BiosPutChar(uint8_t ch) {
-  running->UseScreen();
   running->PutCellChar(ch);
 }
 
 void BiosBorder(uint8_t colour) {
-  running->UseScreen();
-  running->border = colour;
+  running->SetBorder(colour);
 }
 
 uint16_t BiosEgaInfo() {
@@ -123,10 +118,7 @@ uint16_t BiosEgaInfo() {
 }
 
 void BiosBlink(bool blink) {
-  // A BIOS older than the EGA's has no such function and ignores it.
-  if (running->ega_info == 0x0010) return;
-  running->UseScreen();
-  running->blink = blink;
+  running->SetBlink(blink);
 }
 
 uint16_t BiosEquipment() {
@@ -138,26 +130,16 @@ uint8_t BiosVideoMode() {
 }
 
 void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value) {
-  running->UseScreen();
-  // Offsets wrap inside the adapter's 32 KB window, as its address lines do.
-  if (uint8_t* memory = running->VideoSegment(segment)) memory[offset % emu::kVideoBytes] = value;
-}
-
-uint8_t VideoMemoryRead(uint16_t segment, uint16_t offset) {
-  const uint8_t* memory = running->VideoSegment(segment);
-  return memory ? memory[offset % emu::kVideoBytes] : 0xFF;
+  running->WriteVideo(segment, offset, value);
 }
 
 void VideoMemoryWriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,
                           uint8_t attr) {
-  for (uint16_t i = 0; i < count; ++i) {
-    VideoMemoryWrite(segment, offset++, text[i]);
-    VideoMemoryWrite(segment, offset++, attr);
-  }
+  running->WriteText(segment, offset, text, count, attr);
 }
 
 void VideoMemoryFillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value) {
-  for (uint16_t i = 0; i < count; ++i, offset += 2) VideoMemoryWrite(segment, offset, value);
+  running->FillCells(segment, offset, count, value);
 }
 
 uint8_t RetraceStatus() {
@@ -165,6 +147,5 @@ uint8_t RetraceStatus() {
 }
 
 void ModeControl(uint8_t value) {
-  running->UseScreen();
-  running->mode_control = value;
+  running->SetModeControl(value);
 }

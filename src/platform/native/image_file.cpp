@@ -9,7 +9,6 @@
 
 #include <vector>
 
-#include "image/image.h"
 #include "image/image_block.h"
 #include "platform/native/document_section.h"
 
@@ -68,13 +67,13 @@ Read ReadBlock(int fd, std::vector<uint8_t>* bytes) {
   // A section that holds anything holds a block and its trailer.
   const off_t size = static_cast<off_t>(section.size);
   const off_t end = static_cast<off_t>(section.offset) + size;
-  uint8_t trailer[kTrailerBytes];
-  uint32_t length;
+  uint8_t trailer_bytes[kTrailerBytes];
+  Trailer trailer;
   if (size < static_cast<off_t>(kTrailerBytes)) return Read::kDamaged;
-  if (!ReadAt(fd, trailer, kTrailerBytes, end - kTrailerBytes)) return Read::kFailed;
-  if (!ReadTrailer(trailer, &length)) return Read::kDamaged;
-  const off_t tail = static_cast<off_t>(length) + kTrailerBytes;
-  if (length > kMostBlockBytes || tail > size) return Read::kDamaged;
+  if (!ReadAt(fd, trailer_bytes, kTrailerBytes, end - kTrailerBytes)) return Read::kFailed;
+  if (!ReadTrailer(trailer_bytes, &trailer)) return Read::kDamaged;
+  const off_t tail = static_cast<off_t>(trailer.Length) + kTrailerBytes;
+  if (trailer.Length > kMostBlockBytes || tail > size) return Read::kDamaged;
   bytes->resize(static_cast<size_t>(tail));
   return ReadAt(fd, bytes->data(), bytes->size(), end - tail) ? Read::kDone : Read::kFailed;
 }
@@ -113,19 +112,13 @@ bool LoadImage(const std::string& path, std::string* error) {
       break;
   }
   // A changed byte anywhere in the block.
-  if (crc32(0, block.Fields, kBlockFieldBytes + block.RecordBytes) != block.Crc) {
+  if (crc32(0, block.Bytes, block.Length) != block.Crc) {
     *error = damaged;
     return false;
   }
-  const uint8_t* fields = block.Fields;
-  Header.LineCount = block.LineCount;
-  Header.ColourTextAttr = fields[2];
-  Header.HighlightAttr = fields[3];
-  memcpy(Header.CloneName, fields + 4, kCloneNameBytes);
-  Header.CloneHandle = 0;
-  const size_t records_at = block.Records - bytes.data();
-  loaded = std::move(bytes);
-  RecordBase = loaded.data() + records_at;
+  // The records are read in place: the bytes move here, where they stay.
+  loaded.swap(bytes);
+  InstallImageBlock(block);
   return true;
 }
 

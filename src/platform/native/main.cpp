@@ -17,6 +17,7 @@
 #include "platform/emulated/run.h"
 #include "platform/native/image_file.h"
 #include "platform/native/printer.h"
+#include "platform/native/write_all.h"
 #include "platform/terminal/session.h"
 
 namespace {
@@ -33,19 +34,6 @@ bool FillClosedStandardDescriptors() {
     if (fd == STDOUT_FILENO) stdout_closed = true;
   }
   return stdout_closed;
-}
-
-// Writes all of `bytes` to `fd`: 0, or the error that stopped it.
-int WriteAll(int fd, const uint8_t* bytes, uint32_t count) {
-  uint32_t done = 0;
-  while (done < count) {
-    const ssize_t n = write(fd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return EIO;
-    done += static_cast<uint32_t>(n);
-  }
-  return 0;
 }
 
 }  // namespace
@@ -78,7 +66,9 @@ int main(int argc, char** argv) {
   // A listing that cannot be written ends the viewer at once.
   pc.on_stdout = [&failure, stdout_closed](const uint8_t* bytes, uint32_t count) -> long {
     // A closed standard output only has /dev/null holding its place.
-    const int error = stdout_closed ? EBADF : WriteAll(STDOUT_FILENO, bytes, count);
+    const int error = stdout_closed                                            ? EBADF
+                      : native::WriteAll(STDOUT_FILENO, bytes, count) == count ? 0
+                                                                               : errno;
     if (error != 0) {
       failure = std::string("cannot write to standard output: ") + strerror(error);
       emu::Stop();

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/native/job_signals.h"
+#include "platform/native/write_all.h"
 
 extern char** environ;
 
@@ -166,19 +167,18 @@ Printer::Wake Printer::WaitFor(int fd, short events) {
 
 long Printer::Write(const uint8_t* bytes, uint32_t count) {
   if (NotedSignal() || (fd_ < 0 && !Open())) return -1;
+  // The sink does not block: a full pipe waits here, where keys and signals
+  // are heard.
   uint32_t done = 0;
-  while (done < count) {
-    const ssize_t n = write(fd_, bytes + done, count - done);
-    if (n > 0) {
-      done += static_cast<uint32_t>(n);
-    } else if (n < 0 && errno == EAGAIN) {
-      const Wake wake = WaitFor(fd_, POLLOUT);
-      if (wake == Wake::kReady) continue;
-      FinishJob(false, wake);
-      return -1;
-    } else if (n >= 0 || errno != EINTR) {
-      Note("cannot write to " + sink_ + ": " + strerror(n < 0 ? errno : EIO));
+  while ((done += WriteAll(fd_, bytes + done, count - done)) < count) {
+    if (errno != EAGAIN) {
+      Note("cannot write to " + sink_ + ": " + strerror(errno));
       FinishJob(false, Wake::kReady);
+      return -1;
+    }
+    const Wake wake = WaitFor(fd_, POLLOUT);
+    if (wake != Wake::kReady) {
+      FinishJob(false, wake);
       return -1;
     }
   }

@@ -4,6 +4,7 @@
 #include <curses.h>
 #include <wchar.h>
 
+#include "platform/scan_codes.h"
 #include "platform/terminal/cp437.h"
 
 namespace terminal {
@@ -15,31 +16,6 @@ constexpr uint8_t kBel = 0x07;
 constexpr uint8_t kDel = 0x7F;
 constexpr size_t kLongestSequence = 32;  // longer ones are no key: kept no further
 
-// PC scan codes.
-enum : uint8_t {
-  kCtrl2 = 0x03,  // Ctrl-2 (Ctrl-@, Ctrl-Space): the PC's NUL key
-  kF1 = 0x3B,     // F1-F10: 3Bh-44h
-  kHome = 0x47,
-  kUp = 0x48,
-  kPgUp = 0x49,
-  kLeft = 0x4B,
-  kRight = 0x4D,
-  kEnd = 0x4F,
-  kDown = 0x50,
-  kPgDn = 0x51,
-  kIns = 0x52,
-  kDelete = 0x53,
-  kShiftF1 = 0x54,  // Shift+F1-F10: 54h-5Dh
-  kShiftTab = 0x0F,
-  kAltBracket = 0x1B,
-  kAlt1 = 0x78,  // Alt+1-9, Alt+0: 78h-81h
-};
-
-// Alt+letter: the scan code of the letter's key, A to Z.
-constexpr uint8_t kAltLetter[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                    0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                    0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-
 struct Sequence {
   const char* bytes;
   uint8_t scan;
@@ -50,85 +26,87 @@ struct Sequence {
 constexpr Sequence kSequences[] = {
     // xterm and its kin, tmux: Shift+F1-F10 with the modifier parameter,
     // cursor-mode and application-mode Home/End, the VT220 editing keys.
-    {"\033[1;2P", kShiftF1},
-    {"\033[1;2Q", kShiftF1 + 1},
-    {"\033[1;2R", kShiftF1 + 2},
-    {"\033[1;2S", kShiftF1 + 3},
-    {"\033O2P", kShiftF1},
-    {"\033O2Q", kShiftF1 + 1},
-    {"\033O2R", kShiftF1 + 2},
-    {"\033O2S", kShiftF1 + 3},
-    {"\033[15;2~", kShiftF1 + 4},
-    {"\033[17;2~", kShiftF1 + 5},
-    {"\033[18;2~", kShiftF1 + 6},
-    {"\033[19;2~", kShiftF1 + 7},
-    {"\033[20;2~", kShiftF1 + 8},
-    {"\033[21;2~", kShiftF1 + 9},
-    {"\033OP", kF1},
-    {"\033OQ", kF1 + 1},
-    {"\033OR", kF1 + 2},
-    {"\033OS", kF1 + 3},
-    {"\033[15~", kF1 + 4},
-    {"\033[17~", kF1 + 5},
-    {"\033[18~", kF1 + 6},
-    {"\033[19~", kF1 + 7},
-    {"\033[20~", kF1 + 8},
-    {"\033[21~", kF1 + 9},
-    {"\033[A", kUp},
-    {"\033[B", kDown},
-    {"\033[C", kRight},
-    {"\033[D", kLeft},
-    {"\033OA", kUp},
-    {"\033OB", kDown},
-    {"\033OC", kRight},
-    {"\033OD", kLeft},
-    {"\033[H", kHome},
-    {"\033[F", kEnd},
-    {"\033OH", kHome},
-    {"\033OF", kEnd},
-    {"\033[2~", kIns},
-    {"\033[3~", kDelete},
-    {"\033[5~", kPgUp},
-    {"\033[6~", kPgDn},
+    {"\033[1;2P", kScanShiftF1},
+    {"\033[1;2Q", kScanShiftF1 + 1},
+    {"\033[1;2R", kScanShiftF1 + 2},
+    {"\033[1;2S", kScanShiftF1 + 3},
+    {"\033O2P", kScanShiftF1},
+    {"\033O2Q", kScanShiftF1 + 1},
+    {"\033O2R", kScanShiftF1 + 2},
+    {"\033O2S", kScanShiftF1 + 3},
+    {"\033[15;2~", kScanShiftF1 + 4},
+    {"\033[17;2~", kScanShiftF1 + 5},
+    {"\033[18;2~", kScanShiftF1 + 6},
+    {"\033[19;2~", kScanShiftF1 + 7},
+    {"\033[20;2~", kScanShiftF1 + 8},
+    {"\033[21;2~", kScanShiftF1 + 9},
+    {"\033OP", kScanF1},
+    {"\033OQ", kScanF1 + 1},
+    {"\033OR", kScanF1 + 2},
+    {"\033OS", kScanF1 + 3},
+    {"\033[15~", kScanF1 + 4},
+    {"\033[17~", kScanF1 + 5},
+    {"\033[18~", kScanF1 + 6},
+    {"\033[19~", kScanF1 + 7},
+    {"\033[20~", kScanF1 + 8},
+    {"\033[21~", kScanF1 + 9},
+    {"\033[A", kScanUp},
+    {"\033[B", kScanDown},
+    {"\033[C", kScanRight},
+    {"\033[D", kScanLeft},
+    {"\033OA", kScanUp},
+    {"\033OB", kScanDown},
+    {"\033OC", kScanRight},
+    {"\033OD", kScanLeft},
+    {"\033[H", kScanHome},
+    {"\033[F", kScanEnd},
+    {"\033OH", kScanHome},
+    {"\033OF", kScanEnd},
+    {"\033[2~", kScanIns},
+    {"\033[3~", kScanDel},
+    {"\033[5~", kScanPgUp},
+    {"\033[6~", kScanPgDn},
     // The Linux console, screen, tmux and PuTTY: Home and End as VT220
     // Find/Select; the console's F1-F5.
-    {"\033[1~", kHome},
-    {"\033[4~", kEnd},
-    {"\033[[A", kF1},
-    {"\033[[B", kF1 + 1},
-    {"\033[[C", kF1 + 2},
-    {"\033[[D", kF1 + 3},
-    {"\033[[E", kF1 + 4},
+    {"\033[1~", kScanHome},
+    {"\033[4~", kScanEnd},
+    {"\033[[A", kScanF1},
+    {"\033[[B", kScanF1 + 1},
+    {"\033[[C", kScanF1 + 2},
+    {"\033[[D", kScanF1 + 3},
+    {"\033[[E", kScanF1 + 4},
     // rxvt and PuTTY's default mode: F1-F4 and Home/End as VT100+ codes.
-    {"\033[11~", kF1},
-    {"\033[12~", kF1 + 1},
-    {"\033[13~", kF1 + 2},
-    {"\033[14~", kF1 + 3},
-    {"\033[7~", kHome},
-    {"\033[8~", kEnd},
+    {"\033[11~", kScanF1},
+    {"\033[12~", kScanF1 + 1},
+    {"\033[13~", kScanF1 + 2},
+    {"\033[14~", kScanF1 + 3},
+    {"\033[7~", kScanHome},
+    {"\033[8~", kScanEnd},
     // The Linux console, rxvt and PuTTY send Shift+F1-F10 as F11-F20, VT220
     // style; on xterm F11 and F12 thus act as Shift+F1 and Shift+F2.
-    {"\033[23~", kShiftF1},
-    {"\033[24~", kShiftF1 + 1},
-    {"\033[25~", kShiftF1 + 2},
-    {"\033[26~", kShiftF1 + 3},
-    {"\033[28~", kShiftF1 + 4},
-    {"\033[29~", kShiftF1 + 5},
-    {"\033[31~", kShiftF1 + 6},
-    {"\033[32~", kShiftF1 + 7},
-    {"\033[33~", kShiftF1 + 8},
-    {"\033[34~", kShiftF1 + 9},
-    {"\033[Z", kShiftTab},
+    {"\033[23~", kScanShiftF1},
+    {"\033[24~", kScanShiftF1 + 1},
+    {"\033[25~", kScanShiftF1 + 2},
+    {"\033[26~", kScanShiftF1 + 3},
+    {"\033[28~", kScanShiftF1 + 4},
+    {"\033[29~", kScanShiftF1 + 5},
+    {"\033[31~", kScanShiftF1 + 6},
+    {"\033[32~", kScanShiftF1 + 7},
+    {"\033[33~", kScanShiftF1 + 8},
+    {"\033[34~", kScanShiftF1 + 9},
+    {"\033[Z", kScanShiftTab},
 };
 
 // Keys in terminfo, by capability name: the cursor and editing keys, the
 // keypad's corners in application mode, F1-F10.
 constexpr Sequence kTerminfoKeys[] = {
-    {"khome", kHome},    {"kcuu1", kUp},   {"kpp", kPgUp},   {"kcub1", kLeft}, {"kcuf1", kRight},
-    {"kend", kEnd},      {"kcud1", kDown}, {"knp", kPgDn},   {"kich1", kIns},  {"kdch1", kDelete},
-    {"kcbt", kShiftTab}, {"ka1", kHome},   {"ka3", kPgUp},   {"kc1", kEnd},    {"kc3", kPgDn},
-    {"kf1", kF1},        {"kf2", kF1 + 1}, {"kf3", kF1 + 2}, {"kf4", kF1 + 3}, {"kf5", kF1 + 4},
-    {"kf6", kF1 + 5},    {"kf7", kF1 + 6}, {"kf8", kF1 + 7}, {"kf9", kF1 + 8}, {"kf10", kF1 + 9},
+    {"khome", kScanHome},  {"kcuu1", kScanUp},   {"kpp", kScanPgUp},      {"kcub1", kScanLeft},
+    {"kcuf1", kScanRight}, {"kend", kScanEnd},   {"kcud1", kScanDown},    {"knp", kScanPgDn},
+    {"kich1", kScanIns},   {"kdch1", kScanDel},  {"kcbt", kScanShiftTab}, {"ka1", kScanHome},
+    {"ka3", kScanPgUp},    {"kc1", kScanEnd},    {"kc3", kScanPgDn},      {"kf1", kScanF1},
+    {"kf2", kScanF1 + 1},  {"kf3", kScanF1 + 2}, {"kf4", kScanF1 + 3},    {"kf5", kScanF1 + 4},
+    {"kf6", kScanF1 + 5},  {"kf7", kScanF1 + 6}, {"kf8", kScanF1 + 7},    {"kf9", kScanF1 + 8},
+    {"kf10", kScanF1 + 9},
 };
 
 std::string Extended(uint8_t scan) {
@@ -138,11 +116,11 @@ std::string Extended(uint8_t scan) {
 // The Alt key of an ordinary key `ch` (ESC before it, or 8-bit meta): the
 // letters, digits and "]" have one; empty for the rest.
 std::string AltKey(uint8_t ch) {
-  if (ch >= 'a' && ch <= 'z') return Extended(kAltLetter[ch - 'a']);
-  if (ch >= 'A' && ch <= 'Z') return Extended(kAltLetter[ch - 'A']);
-  if (ch >= '1' && ch <= '9') return Extended(kAlt1 + ch - '1');
-  if (ch == '0') return Extended(kAlt1 + 9);
-  if (ch == ']') return Extended(kAltBracket);
+  if (ch >= 'a' && ch <= 'z') return Extended(kScanAltLetter[ch - 'a']);
+  if (ch >= 'A' && ch <= 'Z') return Extended(kScanAltLetter[ch - 'A']);
+  if (ch >= '1' && ch <= '9') return Extended(kScanAlt1 + ch - '1');
+  if (ch == '0') return Extended(kScanAlt1 + 9);
+  if (ch == ']') return Extended(kScanAltCloseBracket);
   return "";
 }
 
@@ -155,7 +133,7 @@ std::string MetaKey(char32_t ch) {
 // Backspace for DEL, the code page 437 byte of any other character the PC
 // has; empty for the rest.
 std::string CharacterKey(char32_t ch) {
-  if (ch == 0) return Extended(kCtrl2);
+  if (ch == 0) return Extended(kScanCtrl2);
   if (ch == kDel) return "\b";
   if (ch < 0x80) return std::string(1, static_cast<char>(ch));
   uint8_t byte;

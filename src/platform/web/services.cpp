@@ -33,7 +33,6 @@ PC_IMPORT(BiosBlink) void BiosBlink(bool blink);
 PC_IMPORT(BiosEquipment) uint16_t BiosEquipment();
 PC_IMPORT(BiosVideoMode) uint8_t BiosVideoMode();
 PC_IMPORT(VideoMemoryWrite) void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value);
-PC_IMPORT(VideoMemoryRead) uint8_t VideoMemoryRead(uint16_t segment, uint16_t offset);
 PC_IMPORT(VideoMemoryWriteText)
 void VideoMemoryWriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,
                           uint8_t attr);
@@ -132,10 +131,6 @@ uint8_t BiosVideoMode() {
 
 void VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value) {
   js::VideoMemoryWrite(segment, offset, value);
-}
-
-uint8_t VideoMemoryRead(uint16_t segment, uint16_t offset) {
-  return js::VideoMemoryRead(segment, offset);
 }
 
 void VideoMemoryWriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,

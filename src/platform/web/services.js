@@ -74,10 +74,6 @@ function PcServices(pc, machine) {
 
     // ---- Video memory and adapter registers ---------------------------------
     VideoMemoryWrite: writeVideo,
-    VideoMemoryRead: (segment, offset) => {
-      const memory = pc.videoSegment(segment);
-      return memory ? memory[offset % kVideoBytes] : 0xff;
-    },
     VideoMemoryWriteText: (segment, offset, text, count, attr) => {
       const from = bytes();
       for (let i = 0; i < count; ++i) {

@@ -2,7 +2,6 @@
 // native image appends (image/image_block.h); the script copies it into the
 // module's memory and calls WebStart, which installs it and runs the viewer.
 #include "frame/frame.h"
-#include "image/image.h"
 #include "image/image_block.h"
 
 // Returns only when the block is missing or damaged (the BlockCheck as a
@@ -12,11 +11,6 @@ extern "C" __attribute__((export_name("WebStart"))) int WebStart(const uint8_t* 
   ImageBlock block;
   const BlockCheck check = FindImageBlock(bytes, size, &block);
   if (check != BlockCheck::kValid) return static_cast<int>(check);
-  Header.LineCount = block.LineCount;
-  Header.ColourTextAttr = block.Fields[2];
-  Header.HighlightAttr = block.Fields[3];
-  for (uint8_t i = 0; i < kCloneNameBytes; ++i)
-    Header.CloneName[i] = static_cast<char>(block.Fields[4 + i]);
-  RecordBase = block.Records;
+  InstallImageBlock(block);
   ViewerMain();
 }
