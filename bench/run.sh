@@ -3,15 +3,15 @@
 # rewrites the figures section of README.md, between its figures markers
 # (appended as a section of its own when README.md has none).
 #
-#   bench/run.sh [RUNS]      RUNS: whole-program runs of each program (21)
+#   bench/run.sh [RUNS]      RUNS: whole-program runs of each program (41)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=${1:-21}
+runs=${1:-41}
 jobs=${JOBS:-$(nproc)}
 build="build-bench"
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$jobs" --target core_bench pty_bench vadazud-gen vadazud-dos-figures
+cmake --build "$build" -j"$jobs" --target core_bench pty_bench floor vadazud-gen manual_image vadazud-dos-figures
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -52,8 +52,17 @@ awk 'BEGIN {
   words = "the quick brown fox jumps over the lazy dog while the viewer pages through every line of text"
   for (i = 0; i < 6144; i++) printf "%05d %s\n", i, substr(words, 1 + (i * 7) % 30, 20 + (i * 13) % 53)
 }' >"$work/text.txt"
-"$build"/vadazud-gen "$work/text.txt" "$work/viewer"
-pty_table=$("$build"/pty_bench "$work/text.txt" "$runs" "$work/viewer")
+"$build"/vadazud-gen "$work/text.txt" "$work/viewer" 2>/dev/null
+pty_table=$("$build"/pty_bench "$runs" "$build"/floor docs/guide.txt "$build"/vadazud \
+  "$work/text.txt" "$work/viewer")
+
+# ---- The smallest viewer -------------------------------------------------------------
+printf 'One line.\n' >"$work/one.txt"
+"$build"/vadazud-gen "$work/one.txt" "$work/one" 2>/dev/null
+one_size=$(stat -c %s "$work/one")
+one_libraries=$(ldd "$work/one" | awk '$1 !~ /^linux-vdso/ && $1 !~ /ld-linux/ { print $1 }' |
+  paste -sd, - | sed 's/,/, /g')
+viewer_figure="- A viewer of one line (\`vadazud-gen\` of a text of one line): $(printf "%'d" "$one_size") bytes; the libraries it loads: $one_libraries"
 
 # ---- The DOS program ---------------------------------------------------------
 # Size and instruction counts of build/VADAZUD.EXE under the tests' CPU emulator.
@@ -81,6 +90,7 @@ cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
   echo
   echo "$pty_table"
   echo
+  echo "$viewer_figure"
   echo "$dos_figures"
   echo "$web_figures"
   echo "<!-- figures:end -->"

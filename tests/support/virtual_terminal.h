@@ -62,6 +62,7 @@ class VirtualTerminal {
   bool cursor_visible() const { return cursor_visible_; }
   int bells() const { return bells_; }
   const std::string& output() const { return output_; }  // every byte the program sent
+  pid_t pid() const { return child_; }
   VTermPos cursor() const;
   // What the terminal sends for `key` in its current keyboard modes.
   std::string KeyBytes(VTermKey key);
