@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vadazud: %s\n", error.c_str());
     return 1;
   }
-  setlocale(LC_ALL, "");
+  // The glyphs and the keys follow the locale's character set; nothing the
+  // viewer writes depends on its other categories, which it need not load.
+  setlocale(LC_CTYPE, "");
   // A reader gone from a pipe is a failed write, not the end of the program.
   signal(SIGPIPE, SIG_IGN);
 
