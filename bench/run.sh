@@ -59,10 +59,11 @@ pty_table=$("$build"/pty_bench "$runs" "$build"/floor docs/guide.txt "$build"/va
 # ---- The smallest viewer -------------------------------------------------------------
 printf 'One line.\n' >"$work/one.txt"
 "$build"/vadazud-gen "$work/one.txt" "$work/one" 2>/dev/null
-one_size=$(stat -c %s "$work/one")
+# The size with its thousands apart.
+one_size=$(stat -c %s "$work/one" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta')
 one_libraries=$(ldd "$work/one" | awk '$1 !~ /^linux-vdso/ && $1 !~ /ld-linux/ { print $1 }' |
   paste -sd, - | sed 's/,/, /g')
-viewer_figure="- A viewer of one line (\`vadazud-gen\` of a text of one line): $(printf "%'d" "$one_size") bytes; the libraries it loads: $one_libraries"
+viewer_figure="- A viewer of one line (\`vadazud-gen\` of a text of one line): $one_size bytes; the libraries it loads: $one_libraries"
 
 # ---- The DOS program ---------------------------------------------------------
 # Size and instruction counts of build/VADAZUD.EXE under the tests' CPU emulator.
