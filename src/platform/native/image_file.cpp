@@ -3,11 +3,10 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
-
-#include <vector>
 
 #include "image/image_block.h"
 #include "platform/native/document_section.h"
@@ -16,8 +15,15 @@ namespace native {
 
 namespace {
 
-// The block's bytes stay here while the viewer reads records in place.
-std::vector<uint8_t> loaded;
+// The block and its trailer, mapped read-only from the image file: the
+// records are read in place, a page at a time as the viewer reaches them,
+// and never copied.
+struct MappedBlock {
+  const uint8_t* bytes = nullptr;  // the block's first byte
+  size_t size = 0;                 // the block and its trailer
+  void* mapping = nullptr;         // the pages mapped, from a page boundary
+  size_t mapped = 0;
+};
 
 // What reading the image found: the block and its trailer; no document (no
 // document section, or the bare viewer's empty one); section headers or a
@@ -46,7 +52,7 @@ bool ReadAt(int fd, uint8_t* bytes, size_t count, off_t offset) {
 // trailer at its end and the block the trailer claims: the viewer around it
 // is never read, and a claim larger than any document is refused before a
 // byte of it is read.
-Read ReadBlock(int fd, std::vector<uint8_t>* bytes) {
+Read ReadBlock(int fd, MappedBlock* block) {
   struct stat status;
   if (fstat(fd, &status) != 0) return Read::kFailed;
   const FileReader read = [fd](uint64_t offset, void* into, size_t count) {
@@ -74,8 +80,24 @@ Read ReadBlock(int fd, std::vector<uint8_t>* bytes) {
   if (!ReadTrailer(trailer_bytes, &trailer)) return Read::kDamaged;
   const off_t tail = static_cast<off_t>(trailer.Length) + kTrailerBytes;
   if (trailer.Length > kMostBlockBytes || tail > size) return Read::kDamaged;
-  bytes->resize(static_cast<size_t>(tail));
-  return ReadAt(fd, bytes->data(), bytes->size(), end - tail) ? Read::kDone : Read::kFailed;
+  const off_t start = end - tail;
+  const off_t from = start - start % static_cast<off_t>(sysconf(_SC_PAGESIZE));
+  block->mapped = static_cast<size_t>(end - from);
+  block->mapping = mmap(nullptr, block->mapped, PROT_READ, MAP_PRIVATE, fd, from);
+  if (block->mapping == MAP_FAILED) {
+    block->mapping = nullptr;
+    return Read::kFailed;
+  }
+  block->bytes = static_cast<const uint8_t*>(block->mapping) + (start - from);
+  block->size = static_cast<size_t>(tail);
+  return Read::kDone;
+}
+
+// A block found wanting is let go of before the error is told.
+bool Refuse(const MappedBlock& mapped, std::string* error, const std::string& reason) {
+  if (mapped.mapping) munmap(mapped.mapping, mapped.mapped);
+  *error = reason;
+  return false;
 }
 
 }  // namespace
@@ -84,40 +106,33 @@ bool LoadImage(const std::string& path, std::string* error) {
   const std::string missing = path + " carries no document; make a viewer with vadazud-gen";
   const std::string damaged = "the document in " + path + " is damaged";
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  std::vector<uint8_t> bytes;
-  const Read read = fd >= 0 ? ReadBlock(fd, &bytes) : Read::kFailed;
+  MappedBlock mapped;
+  const Read read = fd >= 0 ? ReadBlock(fd, &mapped) : Read::kFailed;
   const int read_errno = errno;
   if (fd >= 0) close(fd);
   switch (read) {
     case Read::kFailed:
-      *error = "cannot read " + path + ": " +
-               (read_errno == ENODATA ? "the file ended early" : strerror(read_errno));
-      return false;
+      return Refuse(mapped, error,
+                    "cannot read " + path + ": " +
+                        (read_errno == ENODATA ? "the file ended early" : strerror(read_errno)));
     case Read::kNoDocument:
-      *error = missing;
-      return false;
+      return Refuse(mapped, error, missing);
     case Read::kDamaged:
-      *error = damaged;
-      return false;
+      return Refuse(mapped, error, damaged);
     case Read::kDone:
       break;
   }
   ImageBlock block;
-  switch (FindImageBlock(bytes.data(), static_cast<uint32_t>(bytes.size()), &block)) {
+  switch (FindImageBlock(mapped.bytes, static_cast<uint32_t>(mapped.size), &block)) {
     case BlockCheck::kMissing:  // the trailer was there when read
     case BlockCheck::kDamaged:
-      *error = damaged;
-      return false;
+      return Refuse(mapped, error, damaged);
     case BlockCheck::kValid:
       break;
   }
   // A changed byte anywhere in the block.
-  if (crc32(0, block.Bytes, block.Length) != block.Crc) {
-    *error = damaged;
-    return false;
-  }
-  // The records are read in place: the bytes move here, where they stay.
-  loaded.swap(bytes);
+  if (crc32(0, block.Bytes, block.Length) != block.Crc) return Refuse(mapped, error, damaged);
+  // The mapping stays for as long as the viewer runs.
   InstallImageBlock(block);
   return true;
 }
