@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "gen/document.h"
@@ -501,6 +502,26 @@ TEST_F(GeneratorTest, WritesACopyOfTheViewerThatShowsTheDocument) {
   EXPECT_EQ(run.status, 0) << run.err;
   const std::string page = "hello there\r\n        second\r\n";
   EXPECT_EQ(run.out.substr(0, page.size()), page);
+}
+
+// The viewer carries the C++ runtime, zlib and ncursesw: it runs wherever
+// there is a C library, and loads nothing else at its start.
+TEST_F(GeneratorTest, TheViewerLoadsNoLibraryButTheCLibrary) {
+  Convert("text\n");
+  const process::Finished ldd = process::Run({"/bin/sh", "-c", "exec ldd \"$0\"", Path("out")});
+  ASSERT_EQ(ldd.status, 0) << ldd.err;
+  std::istringstream lines(ldd.out);
+  for (std::string line; std::getline(lines, line);) {
+    SCOPED_TRACE(line);
+    EXPECT_EQ(line.find("ncurses"), std::string::npos);
+    EXPECT_EQ(line.find("tinfo"), std::string::npos);
+#ifndef VADAZUD_SANITIZED  // the sanitizers' runtimes are libraries of their own
+    const bool system = line.find("linux-vdso") != std::string::npos ||
+                        line.find("ld-linux") != std::string::npos ||
+                        line.find("libc.so") != std::string::npos;
+    EXPECT_TRUE(system);
+#endif
+  }
 }
 
 TEST_F(GeneratorTest, MakesTheImageExecutableUnderTheUmask) {
