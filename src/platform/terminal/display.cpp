@@ -3,6 +3,7 @@
 
 #include <curses.h>
 #include <stdio.h>
+#include <string.h>
 
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/palette.h"
@@ -12,6 +13,43 @@ namespace terminal {
 namespace {
 
 constexpr uint16_t kCursorHidden = 0x2000;  // start-line bit 5: no cursor
+
+// What the terminal was last given: the PC's cells and cursor and the
+// terminal's size. A key wait whose screen is the same sends nothing.
+struct Painted {
+  bool valid = false;
+  uint8_t cells[emu::kRows][emu::kColumns][2];  // character, attribute
+  uint8_t cursor_row, cursor_column;
+  uint16_t cursor_shape;
+  bool monochrome;
+  int lines, columns;
+};
+
+Painted painted;
+
+// Notes the screen as it is now; true when it differs from the last painted.
+bool NoteScreen(const emu::Pc& pc) {
+  Painted now;
+  now.valid = true;
+  for (int row = 0; row < emu::kRows; ++row)
+    for (int column = 0; column < emu::kColumns; ++column) {
+      now.cells[row][column][0] = pc.Cell(row, column);
+      now.cells[row][column][1] = pc.Attr(row, column);
+    }
+  now.cursor_row = pc.cursor_row;
+  now.cursor_column = pc.cursor_column;
+  now.cursor_shape = pc.cursor_shape;
+  now.monochrome = pc.Monochrome();
+  now.lines = LINES;
+  now.columns = COLS;
+  const bool same =
+      painted.valid && memcmp(now.cells, painted.cells, sizeof now.cells) == 0 &&
+      now.cursor_row == painted.cursor_row && now.cursor_column == painted.cursor_column &&
+      now.cursor_shape == painted.cursor_shape && now.monochrome == painted.monochrome &&
+      now.lines == painted.lines && now.columns == painted.columns;
+  painted = now;
+  return !same;
+}
 
 void DrawCells(const emu::Pc& pc) {
   for (int row = 0; row < emu::kRows; ++row)
@@ -51,6 +89,7 @@ bool ScreenFits() {
 }
 
 void ShowScreen(const emu::Pc& pc) {
+  if (!NoteScreen(pc)) return;
   erase();
   if (!ScreenFits()) {
     DrawNotice();
@@ -59,6 +98,11 @@ void ShowScreen(const emu::Pc& pc) {
     PlaceCursor(pc);
   }
   refresh();
+}
+
+void ShowScreenAnew(const emu::Pc& pc) {
+  painted.valid = false;
+  ShowScreen(pc);
 }
 
 }  // namespace terminal

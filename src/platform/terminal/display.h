@@ -8,8 +8,12 @@
 
 namespace terminal {
 
-// Draws onto the running curses screen and sends what changed.
+// Draws onto the running curses screen and sends what changed; nothing
+// when the PC's screen is as last shown.
 void ShowScreen(const emu::Pc& pc);
+
+// The same, however alike: for a terminal whose contents are not known.
+void ShowScreenAnew(const emu::Pc& pc);
 
 // The running curses screen holds the PC's 80×25 cells.
 bool ScreenFits();

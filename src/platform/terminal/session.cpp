@@ -108,75 +108,6 @@ void FlushConsole() {
   session.console_text.clear();
 }
 
-// ---- The terminal type -----------------------------------------------------------
-
-// A terminfo string of the terminal set up, without its padding marks;
-// empty when the terminal has none.
-std::string Capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (!value || value == reinterpret_cast<char*>(-1)) return "";
-  std::string bytes;
-  for (const char* at = value; *at; ++at) {
-    if (at[0] == '$' && at[1] == '<' && strchr(at, '>')) {
-      at = strchr(at, '>');
-      continue;
-    }
-    bytes += *at;
-  }
-  return bytes;
-}
-
-// Reads the terminal type's entry: whether it can show the screen, its
-// colours, its keys.
-void LearnTerminalType() {
-  const char* type = getenv("TERM");
-  const std::string needed = "; the viewer needs a terminal type that can place the cursor";
-  if (!type || !*type) {
-    session.unusable = "TERM is not set" + needed;
-    return;
-  }
-  const std::string named = "terminal type \"" + std::string(type) + "\"";
-  int error;
-  if (setupterm(type, session.fd, &error) != OK) {
-    session.unusable = error == 1 ? named + " cannot place the cursor, which the viewer needs"
-                                  : named +
-                                        " is unknown (no terminfo entry); the viewer needs one "
-                                        "that can place the cursor";
-    return;
-  }
-  session.can_draw = !Capability("cup").empty();
-  if (!session.can_draw)
-    session.unusable = named + " cannot place the cursor, which the viewer needs";
-  if (tigetnum("colors") < 8) session.monochrome = true;
-  session.keys.AddTerminfoKeys();
-  del_curterm(cur_term);
-}
-
-// xterm and the terminals that take its type.
-bool IsXterm() {
-  const char* type = getenv("TERM");
-  return type && strncmp(type, "xterm", 5) == 0;
-}
-
-int EscapeDelayMs() {
-  const char* setting = getenv("ESCDELAY");  // as curses reads it
-  if (!setting) return kEscapeDelayMs;
-  char* end;
-  const long delay = strtol(setting, &end, 10);
-  return *setting && !*end && delay >= 0 && delay <= kLongestEscapeDelayMs ? static_cast<int>(delay)
-                                                                           : kEscapeDelayMs;
-}
-
-// Whether `fd` is the terminal the session uses. A descriptor opened from
-// /dev/tty does not show which device it is, but only the controlling
-// terminal has a foreground process group to tell.
-bool IsTheTerminal(int fd) {
-  if (!isatty(fd)) return false;
-  if (session.own_fd) return tcgetpgrp(fd) >= 0;
-  struct stat one, two;
-  return fstat(fd, &one) == 0 && fstat(session.fd, &two) == 0 && one.st_rdev == two.st_rdev;
-}
-
 // ---- Terminal modes ------------------------------------------------------------
 
 // Every key as a byte: no echo, no line editing, Ctrl-C, Ctrl-Z and Ctrl-S
@@ -214,22 +145,124 @@ void SetLeaveBytes(const std::string& screen) {
   SetLeaveSequence(screen + (session.alt_as_escape ? kRestoreAltSetting : ""));
 }
 
+// ---- The terminal type -----------------------------------------------------------
+
+// A terminfo string of the terminal set up, without its padding marks;
+// empty when the terminal has none.
+std::string Capability(const char* name) {
+  const char* value = tigetstr(name);
+  if (!value || value == reinterpret_cast<char*>(-1)) return "";
+  std::string bytes;
+  for (const char* at = value; *at; ++at) {
+    if (at[0] == '$' && at[1] == '<' && strchr(at, '>')) {
+      at = strchr(at, '>');
+      continue;
+    }
+    bytes += *at;
+  }
+  return bytes;
+}
+
+// Lets go of the screen, shown or not.
+void DropScreen() {
+  if (session.screen) delscreen(session.screen);
+  session.screen = nullptr;
+  if (session.screen_in) fclose(session.screen_in);
+  if (session.screen_out) fclose(session.screen_out);
+  session.screen_in = session.screen_out = nullptr;
+}
+
+// Leaves the screen just set up, unseen: what setting up queued (the
+// alternate screen, the margins) and what leaving sends go where the
+// terminal never sees them. Curses, taking the screen up again at the
+// first frame, then sends every frame in one write; until a screen has once
+// been left, it sends each line of a frame in a write of its own.
+void LeaveUnseen() {
+  const int out = fileno(session.screen_out);
+  const int kept = fcntl(out, F_DUPFD_CLOEXEC, 0);
+  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (kept >= 0 && null >= 0 && dup3(null, out, O_CLOEXEC) >= 0) {
+    endwin();
+    dup3(kept, out, O_CLOEXEC);
+  }
+  if (kept >= 0) close(kept);
+  if (null >= 0) close(null);
+}
+
+// Why the terminal type cannot show the screen, asked of terminfo once the
+// screen could not be set up: an unknown type or one without cursor moves.
+std::string WhyUnusable(const char* type) {
+  const std::string named = "terminal type \"" + std::string(type) + "\"";
+  int error = 1;
+  if (setupterm(type, session.fd, &error) == OK) del_curterm(cur_term);
+  return error == 1 ? named + " cannot place the cursor, which the viewer needs"
+                    : named +
+                          " is unknown (no terminfo entry); the viewer needs one that can "
+                          "place the cursor";
+}
+
+// Sets up the screen from the terminal type's entry, read this once: it
+// tells whether the screen can be shown, the colours and the keys. The
+// screen waits, with the terminal's modes as found, until the core asks
+// for it.
+void LearnTerminalType() {
+  const char* type = getenv("TERM");
+  if (!type || !*type) {
+    session.unusable =
+        "TERM is not set; the viewer needs a terminal type that can place the cursor";
+    return;
+  }
+  session.screen_out = fdopen(fcntl(session.fd, F_DUPFD_CLOEXEC, 0), "w");
+  session.screen_in = fdopen(fcntl(session.fd, F_DUPFD_CLOEXEC, 0), "r");
+  if (session.screen_out && session.screen_in)
+    session.screen = newterm(type, session.screen_out, session.screen_in);
+  if (session.screen) LeaveUnseen();
+  // Setting up changed the modes to the screen's own; the terminal keeps
+  // the shell's until the screen is shown.
+  RestoreModes();
+  session.can_draw = session.screen && !Capability("cup").empty();
+  if (!session.can_draw) {
+    DropScreen();
+    session.unusable = WhyUnusable(type);
+    return;
+  }
+  if (tigetnum("colors") < 8) session.monochrome = true;
+  session.keys.AddTerminfoKeys();
+}
+
+// xterm and the terminals that take its type.
+bool IsXterm() {
+  const char* type = getenv("TERM");
+  return type && strncmp(type, "xterm", 5) == 0;
+}
+
+int EscapeDelayMs() {
+  const char* setting = getenv("ESCDELAY");  // as curses reads it
+  if (!setting) return kEscapeDelayMs;
+  char* end;
+  const long delay = strtol(setting, &end, 10);
+  return *setting && !*end && delay >= 0 && delay <= kLongestEscapeDelayMs ? static_cast<int>(delay)
+                                                                           : kEscapeDelayMs;
+}
+
+// Whether `fd` is the terminal the session uses. A descriptor opened from
+// /dev/tty does not show which device it is, but only the controlling
+// terminal has a foreground process group to tell.
+bool IsTheTerminal(int fd) {
+  if (!isatty(fd)) return false;
+  if (session.own_fd) return tcgetpgrp(fd) >= 0;
+  struct stat one, two;
+  return fstat(fd, &one) == 0 && fstat(session.fd, &two) == 0 && one.st_rdev == two.st_rdev;
+}
+
 // ---- Full screen -----------------------------------------------------------------
 
-bool EnterFullScreen() {
-  RestoreModes();  // curses keeps the modes it finds as the shell's
-  session.raw = false;
-  session.screen_out = fdopen(dup(session.fd), "w");
-  session.screen_in = fdopen(dup(session.fd), "r");
-  if (session.screen_out && session.screen_in)
-    session.screen = newterm(nullptr, session.screen_out, session.screen_in);
-  if (!session.screen) {
-    if (session.screen_out) fclose(session.screen_out);
-    if (session.screen_in) fclose(session.screen_in);
-    session.screen_out = session.screen_in = nullptr;
-    return false;
-  }
+void EnterFullScreen() {
+  // The screen taken up again, in the modes setting up left (no echo, no
+  // line editing): the alternate screen, cleared.
   set_term(session.screen);
+  refresh();
+  session.raw = false;
   // When the keys come from elsewhere the terminal keeps its signal keys, so
   // that Ctrl-C still ends the program.
   if (session.keys_from_terminal) raw();
@@ -246,31 +279,26 @@ bool EnterFullScreen() {
   SetLeaveBytes(reset + Capability("cnorm") + Capability("rmkx") +
                 (session.clear_after.empty() ? alternate_off : session.clear_after));
   session.mode = Mode::kFullScreen;
-  return true;
 }
 
 void LeaveFullScreen() {
   set_term(session.screen);
   endwin();
-  delscreen(session.screen);
-  session.screen = nullptr;
-  fclose(session.screen_in);
-  fclose(session.screen_out);
-  session.screen_in = session.screen_out = nullptr;
+  DropScreen();
   WriteAll(session.fd, session.clear_after);
 }
 
 void Repaint(const emu::Pc& pc) {
   reset_prog_mode();
   clearok(curscr, TRUE);
-  ShowScreen(pc);
+  ShowScreenAnew(pc);
 }
 
 void Resize(const emu::Pc& pc) {
   winsize size;
   if (ioctl(session.fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
   resize_term(size.ws_row, size.ws_col);
-  ShowScreen(pc);
+  ShowScreenAnew(pc);
 }
 
 // Ctrl-Z or SIGTSTP: the terminal as the shell had it while stopped, the
@@ -416,10 +444,7 @@ bool UseScreen(std::string* why) {
     *why = session.unusable;
     return false;
   }
-  if (!EnterFullScreen()) {
-    *why = "cannot start the screen on this terminal";
-    return false;
-  }
+  EnterFullScreen();
   session.last_message.clear();
   return true;
 }
@@ -498,7 +523,10 @@ void Close() {
   if (session.mode == Mode::kHeadless) return;
   FlushConsole();
   const bool after_full_screen = session.mode == Mode::kFullScreen;
-  if (session.screen) LeaveFullScreen();
+  if (after_full_screen)
+    LeaveFullScreen();
+  else
+    DropScreen();
   RestoreModes();
   RestoreAltSetting();
   SetLeaveSequence("");
