@@ -70,8 +70,8 @@ void PlaceCursor(const emu::Pc& pc) {
   const bool hidden = (pc.cursor_shape & kCursorHidden) || pc.cursor_row >= emu::kRows ||
                       pc.cursor_column >= emu::kColumns;
   curs_set(hidden ? 0 : 1);
-  move(pc.cursor_row < emu::kRows ? pc.cursor_row : 0,
-       pc.cursor_column < emu::kColumns ? pc.cursor_column : 0);
+  wmove(stdscr, pc.cursor_row < emu::kRows ? pc.cursor_row : 0,
+        pc.cursor_column < emu::kColumns ? pc.cursor_column : 0);
 }
 
 void DrawNotice() {
@@ -90,14 +90,14 @@ bool ScreenFits() {
 
 void ShowScreen(const emu::Pc& pc) {
   if (!NoteScreen(pc)) return;
-  erase();
+  werase(stdscr);
   if (!ScreenFits()) {
     DrawNotice();
   } else {
     DrawCells(pc);
     PlaceCursor(pc);
   }
-  refresh();
+  wrefresh(stdscr);
 }
 
 void ShowScreenAnew(const emu::Pc& pc) {

@@ -261,7 +261,7 @@ void EnterFullScreen() {
   // The screen taken up again, in the modes setting up left (no echo, no
   // line editing): the alternate screen, cleared.
   set_term(session.screen);
-  refresh();
+  wrefresh(stdscr);
   session.raw = false;
   // When the keys come from elsewhere the terminal keeps its signal keys, so
   // that Ctrl-C still ends the program.
