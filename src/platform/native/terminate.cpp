@@ -3,8 +3,9 @@
 // printed the exception's type. Defining the runtime's handler here keeps
 // that one, and the demangler it needs for the type's name, out of every
 // viewer (a tenth of its size). Only for the runtime linked in statically.
-#include <exception>
 #include <stdlib.h>
+
+#include <exception>
 
 namespace __cxxabiv1 {
 std::terminate_handler __terminate_handler = abort;
