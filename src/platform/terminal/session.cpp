@@ -420,10 +420,11 @@ void Open() {
   ChooseGlyphs(session.utf8);
   session.keys = KeyDecoder(session.utf8);
   session.escape_delay_ms = EscapeDelayMs();
+  // First, so that curses, setting up, finds them and installs none of its own.
+  InstallSignalHandlers(session.fd, session.modes);
   LearnTerminalType();
   session.keys_from_terminal = IsTheTerminal(STDIN_FILENO);
   session.shows_stdout = IsTheTerminal(STDOUT_FILENO);
-  InstallSignalHandlers(session.fd, session.modes);
   session.alt_as_escape = session.keys_from_terminal && session.can_draw && IsXterm();
   AskAltAsEscape(true);
   SetLeaveBytes("");
