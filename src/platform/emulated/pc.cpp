@@ -127,16 +127,26 @@ void Pc::WriteVideo(uint16_t segment, uint16_t offset, uint8_t value) {
   if (uint8_t* memory = VideoSegment(segment)) memory[offset % kVideoBytes] = value;
 }
 
+// The segment is looked up once for a run of cells: these two draw every
+// page, the cells of a full screen at a time.
 void Pc::WriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,
                    uint8_t attr) {
+  if (count == 0) return;
+  UseScreen();
+  uint8_t* const memory = VideoSegment(segment);
+  if (!memory) return;
   for (uint16_t i = 0; i < count; ++i) {
-    WriteVideo(segment, offset++, text[i]);
-    WriteVideo(segment, offset++, attr);
+    memory[offset++ % kVideoBytes] = text[i];
+    memory[offset++ % kVideoBytes] = attr;
   }
 }
 
 void Pc::FillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value) {
-  for (uint16_t i = 0; i < count; ++i, offset += 2) WriteVideo(segment, offset, value);
+  if (count == 0) return;
+  UseScreen();
+  uint8_t* const memory = VideoSegment(segment);
+  if (!memory) return;
+  for (uint16_t i = 0; i < count; ++i, offset += 2) memory[offset % kVideoBytes] = value;
 }
 
 void Pc::SetModeControl(uint8_t value) {
