@@ -51,19 +51,22 @@ bool NoteScreen(const emu::Pc& pc) {
   return !same;
 }
 
+// One row of the PC's cells as curses cells, put in place whole: no cell
+// goes through the per-character handling of adding text.
+void DrawRow(const emu::Pc& pc, int row) {
+  cchar_t cells[emu::kColumns];
+  for (int column = 0; column < emu::kColumns; ++column) {
+    const CellStyle style = StyleFor(pc.Attr(row, column));
+    const CellGlyph glyph =
+        style.blank ? CellGlyph{L' ', A_NORMAL} : ScreenGlyph(pc.Cell(row, column));
+    const wchar_t text[2] = {glyph.ch, L'\0'};
+    setcchar(&cells[column], text, style.attrs | glyph.attrs, style.pair, nullptr);
+  }
+  mvwadd_wchnstr(stdscr, row, 0, cells, emu::kColumns);
+}
+
 void DrawCells(const emu::Pc& pc) {
-  for (int row = 0; row < emu::kRows; ++row)
-    for (int column = 0; column < emu::kColumns; ++column) {
-      const CellStyle style = StyleFor(pc.Attr(row, column));
-      const CellGlyph glyph =
-          style.blank ? CellGlyph{L' ', A_NORMAL} : ScreenGlyph(pc.Cell(row, column));
-      const wchar_t text[2] = {glyph.ch, L'\0'};
-      cchar_t cell;
-      setcchar(&cell, text, style.attrs | glyph.attrs, style.pair, nullptr);
-      // The bottom-right cell reports an error (the cursor cannot step past
-      // it) but is drawn.
-      mvadd_wch(row, column, &cell);
-    }
+  for (int row = 0; row < emu::kRows; ++row) DrawRow(pc, row);
 }
 
 void PlaceCursor(const emu::Pc& pc) {
