@@ -9,6 +9,7 @@ const kMonoSegment = 0xb000;
 const kVideoBytes = 0x8000;  // 32 KB window per adapter
 const kRows = 25;
 const kColumns = 80;
+const kRowBytes = kColumns * 2;  // a row of cells: character, then attribute
 // Exit status of a program ended by the break handling (Ctrl-C at a key read).
 const kBreakExitCode = 130;
 
@@ -133,19 +134,19 @@ class Pc {
     const page = this.activePage();
     for (let row = top; row <= bottom && row < kRows; ++row) {
       for (let column = left; column <= right && column < kColumns; ++column) {
-        page[row * 160 + column * 2] = 0x20;
-        page[row * 160 + column * 2 + 1] = attr;
+        page[row * kRowBytes + column * 2] = 0x20;
+        page[row * kRowBytes + column * 2 + 1] = attr;
       }
     }
   }
 
   putCharAttr(ch, attr) {
-    const at = this.cursorRow * 160 + this.cursorColumn * 2;
+    const at = this.cursorRow * kRowBytes + this.cursorColumn * 2;
     this.activePage()[at] = ch;
     this.activePage()[at + 1] = attr;
   }
 
-  putCellChar(ch) { this.activePage()[this.cursorRow * 160 + this.cursorColumn * 2] = ch; }
+  putCellChar(ch) { this.activePage()[this.cursorRow * kRowBytes + this.cursorColumn * 2] = ch; }
 
   // Each read flips between display and retrace, so every wait ends.
   readRetrace() {
@@ -156,11 +157,11 @@ class Pc {
 
   scrollUp() {
     const page = this.activePage();
-    const fill = page[24 * 160 + this.cursorColumn * 2 + 1];
-    page.copyWithin(0, 160, 25 * 160);
+    const fill = page[(kRows - 1) * kRowBytes + this.cursorColumn * 2 + 1];
+    page.copyWithin(0, kRowBytes, kRows * kRowBytes);
     for (let column = 0; column < kColumns; ++column) {
-      page[24 * 160 + column * 2] = 0x20;
-      page[24 * 160 + column * 2 + 1] = fill;
+      page[(kRows - 1) * kRowBytes + column * 2] = 0x20;
+      page[(kRows - 1) * kRowBytes + column * 2 + 1] = fill;
     }
   }
 

@@ -162,7 +162,7 @@ class Screen {
     for (let row = 0; row < kRows; ++row) {
       let line = '';
       for (let column = 0; column < kColumns; ++column) {
-        const at = row * 160 + column * 2;
+        const at = row * kRowBytes + column * 2;
         const cell = page[at] | (page[at + 1] << 8) | (blinking << 16);
         line += kGlyphs[page[at]];
         if (this.shown[row * kColumns + column] === cell) continue;
@@ -219,7 +219,7 @@ class Screen {
     this.cursor.hidden = hidden || !onScreen;
     if (this.cursor.hidden) return;
     const page = pc.activePage();
-    const attr = page[pc.cursorRow * 160 + pc.cursorColumn * 2 + 1];
+    const attr = page[pc.cursorRow * kRowBytes + pc.cursorColumn * 2 + 1];
     const height = Math.min(last, lines - 1) + 1 - first;
     Object.assign(this.cursor.style, {
       left: `${(pc.cursorColumn * 100) / kColumns}%`,
