@@ -15,9 +15,10 @@ namespace {
 constexpr uint16_t kCursorHidden = 0x2000;  // start-line bit 5: no cursor
 
 // What the terminal was last given: the PC's cells and cursor and the
-// terminal's size. A key wait whose screen is the same sends nothing.
+// terminal's size. A key wait whose screen is the same sends nothing, and
+// of a changed screen only the changed cells go to curses.
 struct Painted {
-  bool valid = false;
+  bool cells_shown = false;                     // the cells below are on the curses screen
   uint8_t cells[emu::kRows][emu::kColumns][2];  // character, attribute
   uint8_t cursor_row, cursor_column;
   uint16_t cursor_shape;
@@ -27,10 +28,9 @@ struct Painted {
 
 Painted painted;
 
-// Notes the screen as it is now; true when it differs from the last painted.
-bool NoteScreen(const emu::Pc& pc) {
+// The PC's screen as it is now.
+Painted TakeScreen(const emu::Pc& pc) {
   Painted now;
-  now.valid = true;
   for (int row = 0; row < emu::kRows; ++row)
     for (int column = 0; column < emu::kColumns; ++column) {
       now.cells[row][column][0] = pc.Cell(row, column);
@@ -42,31 +42,48 @@ bool NoteScreen(const emu::Pc& pc) {
   now.monochrome = pc.Monochrome();
   now.lines = LINES;
   now.columns = COLS;
-  const bool same =
-      painted.valid && memcmp(now.cells, painted.cells, sizeof now.cells) == 0 &&
-      now.cursor_row == painted.cursor_row && now.cursor_column == painted.cursor_column &&
-      now.cursor_shape == painted.cursor_shape && now.monochrome == painted.monochrome &&
-      now.lines == painted.lines && now.columns == painted.columns;
-  painted = now;
-  return !same;
+  return now;
 }
 
-// One row of the PC's cells as curses cells, put in place whole: no cell
-// goes through the per-character handling of adding text.
-void DrawRow(const emu::Pc& pc, int row) {
+bool SameScreen(const Painted& one, const Painted& two) {
+  return memcmp(one.cells, two.cells, sizeof one.cells) == 0 && one.monochrome == two.monochrome &&
+         one.cursor_row == two.cursor_row && one.cursor_column == two.cursor_column &&
+         one.cursor_shape == two.cursor_shape && one.lines == two.lines &&
+         one.columns == two.columns;
+}
+
+// Cells [from, to) of a row as curses cells, put in place as one run: no
+// cell goes through the per-character handling of adding text.
+void DrawRun(const Painted& now, int row, int from, int to) {
   cchar_t cells[emu::kColumns];
-  for (int column = 0; column < emu::kColumns; ++column) {
-    const CellStyle style = StyleFor(pc.Attr(row, column));
+  for (int column = from; column < to; ++column) {
+    const CellStyle style = StyleFor(now.cells[row][column][1]);
     const CellGlyph glyph =
-        style.blank ? CellGlyph{L' ', A_NORMAL} : ScreenGlyph(pc.Cell(row, column));
+        style.blank ? CellGlyph{L' ', A_NORMAL} : ScreenGlyph(now.cells[row][column][0]);
     const wchar_t text[2] = {glyph.ch, L'\0'};
-    setcchar(&cells[column], text, style.attrs | glyph.attrs, style.pair, nullptr);
+    setcchar(&cells[column - from], text, style.attrs | glyph.attrs, style.pair, nullptr);
   }
-  mvwadd_wchnstr(stdscr, row, 0, cells, emu::kColumns);
+  mvwadd_wchnstr(stdscr, row, from, cells, to - from);
 }
 
-void DrawCells(const emu::Pc& pc) {
-  for (int row = 0; row < emu::kRows; ++row) DrawRow(pc, row);
+// Every cell of `now` that differs from `before`, or all of them when
+// `before` is null.
+void DrawCells(const Painted& now, const Painted* before) {
+  for (int row = 0; row < emu::kRows; ++row) {
+    int column = 0;
+    while (column < emu::kColumns) {
+      const auto changed = [&](int at) {
+        return !before || memcmp(now.cells[row][at], before->cells[row][at], 2) != 0;
+      };
+      if (!changed(column)) {
+        ++column;
+        continue;
+      }
+      const int from = column;
+      while (column < emu::kColumns && changed(column)) ++column;
+      DrawRun(now, row, from, column);
+    }
+  }
 }
 
 void PlaceCursor(const emu::Pc& pc) {
@@ -92,19 +109,26 @@ bool ScreenFits() {
 }
 
 void ShowScreen(const emu::Pc& pc) {
-  if (!NoteScreen(pc)) return;
-  werase(stdscr);
+  Painted now = TakeScreen(pc);
+  if (painted.cells_shown && SameScreen(now, painted)) return;
   if (!ScreenFits()) {
+    werase(stdscr);
     DrawNotice();
   } else {
-    DrawCells(pc);
+    // Cells the notice covered, or of the other adapter's colours, are
+    // all drawn again.
+    const bool in_place = painted.cells_shown && painted.monochrome == now.monochrome;
+    if (!in_place) werase(stdscr);
+    DrawCells(now, in_place ? &painted : nullptr);
     PlaceCursor(pc);
+    now.cells_shown = true;
   }
+  painted = now;
   wrefresh(stdscr);
 }
 
 void ShowScreenAnew(const emu::Pc& pc) {
-  painted.valid = false;
+  painted.cells_shown = false;
   ShowScreen(pc);
 }
 
