@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/failing_printers.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/scenario.h"
@@ -33,31 +34,15 @@ class PrintJob : public testing::Test {
   const std::string dir_ = folder_.path().string();
 };
 
-struct FailingPrinter {
-  const char* name;
-  std::string setting;  // "DIR" stands for the test's folder
-  std::string reason;
-};
-
-// Each fault, run 20 times at once, fails every time: the outcome of a job
-// does not depend on which of the viewer and the command gets ahead.
+// Each fault (tests/support/failing_printers.h), run 20 times at once, fails
+// every time: the outcome of a job does not depend on which of the viewer
+// and the command gets ahead.
 TEST_F(PrintJob, EveryFaultIsAWriteErrorEveryTime) {
-  const std::vector<FailingPrinter> printers = {
-      {"ExitStatus", "|exit 1", "\"exit 1\" failed (exit status 1)"},
-      {"False", "|false", "\"false\" failed (exit status 1)"},
-      {"FailsLater", "|sleep 0.3; exit 1", "failed (exit status 1)"},
-      {"KillsItself", "|kill -9 $$", "failed (killed by signal 9, Killed)"},
-      {"ReadsNothing", "|sleep 0.2", "\"sleep 0.2\" ended before it took the whole stream"},
-      {"Directory", "DIR", "cannot open \"DIR\": Is a directory"},
-      {"FullDevice", "/dev/full", "No space left on device"},
-      {"EmptyCommand", "|", "VADAZUD_PRINTER names an empty command"},
-  };
   constexpr int kRuns = 20;
-  for (const FailingPrinter& printer : printers) {
+  for (const FailingPrinter& printer : FailingPrinters(dir_)) {
     SCOPED_TRACE(printer.name);
-    std::string setting = printer.setting, reason = printer.reason;
-    for (std::string* text : {&setting, &reason})
-      if (const size_t at = text->find("DIR"); at != std::string::npos) text->replace(at, 3, dir_);
+    const std::string& setting = printer.setting;
+    const std::string& reason = printer.reason;
     std::vector<std::future<process::Finished>> runs;
     for (int i = 0; i < kRuns; ++i)
       runs.push_back(std::async(std::launch::async, [&] {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/failing_printers.h"
 #include "support/files.h"
 #include "support/process.h"
 
@@ -75,40 +76,19 @@ TEST_F(PrinterSink, UnsetWithoutLpFails) {
   EXPECT_NE(printer.messages().find("lp is not on PATH"), std::string::npos);
 }
 
-// Sinks that fail, as a table: each fails the job with its reason, whether
-// the stream is short enough to wait in the pipe until the end of the job
-// or so long that the writes must wait for the command.
-struct FailingSink {
-  const char* name;
-  std::string setting;  // "DIR" stands for the test's folder
-  std::string reason;
-};
-
+// Sinks that fail (tests/support/failing_printers.h): each fails the job
+// with its reason, whether the stream is short enough to wait in the pipe
+// until the end of the job or so long that the writes must wait for the
+// command.
 TEST_F(PrinterSink, FailingSinksFailTheJobWithTheReason) {
-  const std::vector<FailingSink> sinks = {
-      {"ExitStatus", "|exit 1", "\"exit 1\" failed (exit status 1)"},
-      {"False", "|false", "\"false\" failed (exit status 1)"},
-      {"FailsLater", "|sleep 0.3; exit 1", "\"sleep 0.3; exit 1\" failed (exit status 1)"},
-      {"KillsItself", "|kill -9 $$", "\"kill -9 $$\" failed (killed by signal 9, Killed)"},
-      {"ReadsNothing", "|sleep 0.1", "\"sleep 0.1\" ended before it took the whole stream"},
-      {"EmptyCommand", "|", "VADAZUD_PRINTER names an empty command"},
-      {"BlankCommand", "|  ", "VADAZUD_PRINTER names an empty command"},
-      {"Directory", "DIR", "cannot open \"DIR\": Is a directory"},
-      {"MissingFolder", "DIR/missing/printer", "cannot open \"DIR/missing/printer\""},
-      {"FullDevice", "/dev/full", "cannot write to \"/dev/full\": No space left on device"},
-  };
-  for (const FailingSink& sink : sinks) {
+  for (const FailingPrinter& sink : FailingPrinters(dir_)) {
     for (const size_t size : {size_t{6}, size_t{300000}}) {
       SCOPED_TRACE(std::string(sink.name) + ", " + std::to_string(size) + " bytes");
-      std::string setting = sink.setting, reason = sink.reason;
-      for (std::string* text : {&setting, &reason})
-        for (size_t at = text->find("DIR"); at != std::string::npos; at = text->find("DIR"))
-          text->replace(at, 3, dir_);
-      native::Printer printer(setting.c_str());
+      native::Printer printer(sink.setting.c_str());
       const std::string stream(size, 'x');
       const long written = Write(printer, stream);
       EXPECT_TRUE(written == -1 || !printer.EndJob()) << "the job printed";
-      EXPECT_NE(printer.messages().find(reason), std::string::npos) << printer.messages();
+      EXPECT_NE(printer.messages().find(sink.reason), std::string::npos) << printer.messages();
     }
   }
 }
