@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "platform/native/write_all.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/keys.h"
@@ -77,16 +78,6 @@ Session session;
 
 // ---- Text for the terminal -----------------------------------------------------
 
-void WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
 // Console characters in the locale's form; the controls the teletype acts
 // on stay controls, every other byte shows its glyph.
 std::string TerminalText(const std::string& console) {
@@ -102,7 +93,7 @@ std::string TerminalText(const std::string& console) {
 
 void FlushConsole() {
   if (session.console_text.empty()) return;
-  WriteAll(session.fd, TerminalText(session.console_text));
+  native::WriteAll(session.fd, TerminalText(session.console_text));
   const size_t last = session.console_text.find_last_not_of('\a');
   if (last != std::string::npos) session.line_open = session.console_text[last] != '\n';
   session.console_text.clear();
@@ -133,11 +124,11 @@ void ApplyKeyModes() {
 // `save`: the terminal keeps its own setting first, for RestoreAltSetting.
 void AskAltAsEscape(bool save) {
   if (session.alt_as_escape)
-    WriteAll(session.fd, std::string(save ? kSaveAltSetting : "") + kAltAsEscape);
+    native::WriteAll(session.fd, std::string(save ? kSaveAltSetting : "") + kAltAsEscape);
 }
 
 void RestoreAltSetting() {
-  if (session.alt_as_escape) WriteAll(session.fd, kRestoreAltSetting);
+  if (session.alt_as_escape) native::WriteAll(session.fd, kRestoreAltSetting);
 }
 
 // What a signal that ends the program sends before the modes go back.
@@ -285,7 +276,7 @@ void LeaveFullScreen() {
   set_term(session.screen);
   endwin();
   DropScreen();
-  WriteAll(session.fd, session.clear_after);
+  native::WriteAll(session.fd, session.clear_after);
 }
 
 void Repaint(const emu::Pc& pc) {
@@ -534,10 +525,10 @@ void Close() {
   if (after_full_screen && !session.last_message.empty()) {
     std::string text = TerminalText(session.last_message);
     if (text.back() != '\n') text += "\r\n";
-    WriteAll(session.fd, text);
+    native::WriteAll(session.fd, text);
   } else if (!after_full_screen && session.line_open) {
     // The shell's prompt starts a line of its own.
-    WriteAll(session.fd, "\r\n");
+    native::WriteAll(session.fd, "\r\n");
   }
   if (session.own_fd) close(session.fd);
   session.mode = Mode::kHeadless;
