@@ -62,14 +62,16 @@ uint8_t* Pc::ActivePage() {
   return Monochrome() ? mono_memory : colour_memory;
 }
 
+const uint8_t* Pc::Page() const {
+  return Monochrome() ? mono_memory : colour_memory;
+}
+
 uint8_t Pc::Cell(int row, int column) const {
-  const uint8_t* page = Monochrome() ? mono_memory : colour_memory;
-  return page[row * kRowBytes + column * 2];
+  return Page()[row * kRowBytes + column * 2];
 }
 
 uint8_t Pc::Attr(int row, int column) const {
-  const uint8_t* page = Monochrome() ? mono_memory : colour_memory;
-  return page[row * kRowBytes + column * 2 + 1];
+  return Page()[row * kRowBytes + column * 2 + 1];
 }
 
 std::string Pc::Row(int row) const {

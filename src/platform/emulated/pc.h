@@ -80,6 +80,9 @@ class Pc {
   const std::vector<std::string>& file_errors() const { return files_.errors(); }
 
   uint8_t* VideoSegment(uint16_t segment);  // nullptr for any other segment
+  // Page 0 of the active adapter, the cells the screen shows: each row's
+  // characters and attributes in turn, kRowBytes a row.
+  const uint8_t* Page() const;
   uint8_t Cell(int row, int column) const;  // character of the active page 0
   uint8_t Attr(int row, int column) const;
   std::string Row(int row) const;  // the 80 characters of a row

@@ -19,7 +19,7 @@ constexpr uint16_t kCursorHidden = 0x2000;  // start-line bit 5: no cursor
 // of a changed screen only the changed cells go to curses.
 struct Painted {
   bool cells_shown = false;                     // the cells below are on the curses screen
-  uint8_t cells[emu::kRows][emu::kColumns][2];  // character, attribute
+  uint8_t cells[emu::kRows][emu::kColumns][2];  // character, attribute: as video memory
   uint8_t cursor_row, cursor_column;
   uint16_t cursor_shape;
   bool monochrome;
@@ -31,11 +31,8 @@ Painted painted;
 // The PC's screen as it is now.
 Painted TakeScreen(const emu::Pc& pc) {
   Painted now;
-  for (int row = 0; row < emu::kRows; ++row)
-    for (int column = 0; column < emu::kColumns; ++column) {
-      now.cells[row][column][0] = pc.Cell(row, column);
-      now.cells[row][column][1] = pc.Attr(row, column);
-    }
+  static_assert(sizeof now.cells == emu::kRows * kRowBytes);
+  memcpy(now.cells, pc.Page(), sizeof now.cells);
   now.cursor_row = pc.cursor_row;
   now.cursor_column = pc.cursor_column;
   now.cursor_shape = pc.cursor_shape;
