@@ -60,15 +60,6 @@ std::string Block(const scenario::Document& document) {
   return gen::MakeImageBlock(document);
 }
 
-// The folder the PC makes its files in.
-std::string DirectoryOf(int fd) {
-  char path[PATH_MAX];
-  const ssize_t length =
-      readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
-  if (length <= 0) throw std::runtime_error("cannot name the scenario's folder");
-  return std::string(path, static_cast<size_t>(length));
-}
-
 std::vector<size_t> ReadNumbers(const std::string& list) {
   std::vector<size_t> numbers;
   for (size_t at = 0; at < list.size();) {
@@ -81,7 +72,8 @@ std::vector<size_t> ReadNumbers(const std::string& list) {
 
 // Runs the scenario under Node and leaves what it reports on `pc`, the print
 // jobs' ends in `print_job_ends`.
-emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc, std::vector<size_t>* print_job_ends) {
+emu::Outcome RunOnWeb(const Scenario& run, const std::string& directory, emu::Pc& pc,
+                      std::vector<size_t>* print_job_ends) {
   const std::string input =
       Field("adapter", AdapterName(run.adapter)) +
       Field("tail",
@@ -93,7 +85,7 @@ emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc, std::vector<size_t>* pri
       Field("stop", run.stop_when_keys_run_out ? "1" : "0");
   const process::Finished node =
       process::Run({VADAZUD_NODE, VADAZUD_SOURCE_DIR "/tests/web/replay.js",
-                    VADAZUD_BUILD_DIR "/vadazud.wasm", DirectoryOf(pc.directory_fd)},
+                    VADAZUD_BUILD_DIR "/vadazud.wasm", directory},
                    input);
   if (node.status != 0) throw std::runtime_error("replay.js failed: " + node.err);
   std::map<std::string, std::string> out = ReadFields(node.out);
@@ -137,8 +129,14 @@ std::vector<Scenario> PrintJobs() {
 
 Result RunWeb(const Scenario& run) {
   std::vector<size_t> print_job_ends;
-  Result web =
-      scenario::RunOnPc(run, [&](emu::Pc& pc) { return RunOnWeb(run, pc, &print_job_ends); });
+  std::string directory;
+  Scenario in_folder = run;
+  in_folder.prepare = [&](const std::string& folder) {
+    directory = folder;
+    if (run.prepare) run.prepare(folder);
+  };
+  Result web = scenario::RunOnPc(
+      in_folder, [&](emu::Pc& pc) { return RunOnWeb(run, directory, pc, &print_job_ends); });
   web.print_job_ends = print_job_ends;
   return web;
 }

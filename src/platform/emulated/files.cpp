@@ -67,10 +67,10 @@ void Files::Fail(File& file, const char* doing, const char* reason) {
   file.temporary.clear();
 }
 
-bool Files::Create(int directory_fd, const char* name, uint16_t* handle) {
+bool Files::Create(const char* name, uint16_t* handle) {
   File file;
   file.name = name;
-  file.directory_fd = Resolve(directory_fd, name, &file.target);
+  file.directory_fd = Resolve(directory_fd_, name, &file.target);
   struct stat status;
   const bool exists =
       file.directory_fd >= 0 && fstatat(file.directory_fd, file.target.c_str(), &status, 0) == 0;
