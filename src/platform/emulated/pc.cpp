@@ -310,7 +310,9 @@ bool Pc::DosEndPrintJob() {
 
 bool Pc::DosCreate(const char* name, uint16_t* handle) {
   // Only a plain name in the current directory: a path is no DOS file name here.
-  if (!*name || strpbrk(name, "/\\:")) return false;
+  if (!*name) return false;
+  for (const char* ch = name; *ch; ++ch)
+    if (*ch == '/' || *ch == '\\' || *ch == ':') return false;
   return disk && disk->Create(name, handle);
 }
 

@@ -1,0 +1,161 @@
+// The viewer's WebAssembly module: the core on the emulated PC, as the native
+// build runs it, in a page's script (module.js). The PC's hooks are the
+// module's imports from the script ("host"); its state, for the script to
+// draw and the tests to compare, is read through the exports. A run ends by
+// the script's End, which throws: the module's stack is left as it stands.
+#include <stdlib.h>
+#include <string.h>
+
+#include "frame/frame.h"
+#include "image/image_block.h"
+#include "platform/emulated/pc.h"
+
+#define HOST_IMPORT(name) __attribute__((import_module("host"), import_name(#name)))
+#define EXPORT(name) __attribute__((export_name(#name)))
+
+extern "C" {
+// Called when the key stream is empty: the script pushes keys (PushKeys)
+// and returns true, or returns false at the stream's end. It may suspend
+// the module meanwhile (asyncify): the page waits for the reader's keys.
+HOST_IMPORT(KeyWait) bool HostKeyWait();
+HOST_IMPORT(PrinterWrite) int32_t HostPrinterWrite(const uint8_t* bytes, uint32_t count);
+HOST_IMPORT(PrintJobEnd) bool HostPrintJobEnd();
+HOST_IMPORT(Beep) void HostBeep();
+// The disk: a file by `name` (ASCIIZ), its handle, or -1 when none is made.
+HOST_IMPORT(FileCreate) int32_t HostFileCreate(const char* name);
+HOST_IMPORT(FileWrite) int32_t HostFileWrite(uint16_t handle, const uint8_t* bytes, uint16_t count);
+HOST_IMPORT(FileClose) void HostFileClose(uint16_t handle);
+// Ends the run; never returns.
+HOST_IMPORT(End) void HostEnd(int32_t exit_code, bool by_break);
+}
+
+namespace {
+
+// The script's disk, which a page downloads a closed file from. Like DOS it
+// keeps a few files open at once; the viewer opens one.
+class HostDisk final : public emu::Disk {
+ public:
+  bool Create(const char* name, uint16_t* handle) override {
+    uint16_t* const free = Find(kNoFile);
+    if (!free) return false;  // too many open files
+    const int32_t made = HostFileCreate(name);
+    if (made < 0) return false;
+    *handle = *free = static_cast<uint16_t>(made);
+    return true;
+  }
+  long Write(uint16_t handle, const uint8_t* bytes, uint16_t count) override {
+    return IsOpen(handle) ? HostFileWrite(handle, bytes, count) : -1;
+  }
+  void Close(uint16_t handle) override {
+    uint16_t* const file = Find(handle);
+    if (!file) return;
+    *file = kNoFile;
+    HostFileClose(handle);
+  }
+  bool IsOpen(uint16_t handle) const override {
+    return handle != kNoFile && const_cast<HostDisk*>(this)->Find(handle);
+  }
+
+ private:
+  static constexpr uint16_t kNoFile = 0;  // handle 0 is standard input's
+  uint16_t* Find(uint16_t handle) {
+    for (uint16_t& file : open_)
+      if (file == handle) return &file;
+    return nullptr;
+  }
+  uint16_t open_[8] = {};  // the open files' handles
+};
+
+// The PC of this run; a module instance runs the viewer once.
+emu::Pc* pc = nullptr;
+
+}  // namespace
+
+void emu::End(const Outcome& outcome) {
+  HostEnd(outcome.exit_code, outcome.by_break);
+  __builtin_trap();
+}
+
+namespace exports {
+
+// Runs the viewer of the image block at `block` on a PC with display card
+// `adapter` (emu::Adapter) and the 128-byte command tail at `tail` (none:
+// no arguments), standard output redirected or not. Returns only when the block is missing or
+// damaged (the BlockCheck as a number); the viewer itself ends through End.
+EXPORT(Start)
+int Start(const uint8_t* block, uint32_t size, int adapter, const uint8_t* tail,
+          bool stdout_redirected) {
+  ImageBlock image;
+  const BlockCheck check = FindImageBlock(block, size, &image);
+  if (check != BlockCheck::kValid) return static_cast<int>(check);
+  InstallImageBlock(image);
+  pc = new emu::Pc(static_cast<emu::Adapter>(adapter));
+  if (tail) memcpy(pc->command_tail, tail, sizeof pc->command_tail);
+  pc->stdout_redirected = stdout_redirected;
+  pc->disk = new HostDisk;
+  pc->on_key_wait = HostKeyWait;
+  pc->on_printer = HostPrinterWrite;
+  pc->on_print_job_end = HostPrintJobEnd;
+  pc->on_beep = HostBeep;
+  emu::running = pc;
+  ViewerMain();
+}
+
+// Room for `size` bytes the script passes in.
+EXPORT(Allocate) void* Allocate(uint32_t size) {
+  return malloc(size);
+}
+
+EXPORT(PushKeys) void PushKeys(const char* bytes, uint32_t count) {
+  pc->PushKeys(std::string(bytes, count));
+}
+
+// ---- The machine, for the script to draw and the tests to compare ---------------
+
+EXPORT(Page) const uint8_t* Page() {
+  return pc->Page();
+}
+EXPORT(ColourMemory) const uint8_t* ColourMemory() {
+  return pc->colour_memory;
+}
+EXPORT(MonoMemory) const uint8_t* MonoMemory() {
+  return pc->mono_memory;
+}
+EXPORT(Monochrome) bool Monochrome() {
+  return pc->Monochrome();
+}
+EXPORT(Blinking) bool Blinking() {
+  return pc->Blinking();
+}
+EXPORT(CursorRow) int CursorRow() {
+  return pc->cursor_row;
+}
+EXPORT(CursorColumn) int CursorColumn() {
+  return pc->cursor_column;
+}
+EXPORT(CursorShape) int CursorShape() {
+  return pc->cursor_shape;
+}
+EXPORT(Border) int Border() {
+  return pc->border;
+}
+EXPORT(ModeControl) int ModeControl() {
+  return pc->mode_control;
+}
+EXPORT(Blink) int Blink() {
+  return pc->blink;
+}
+EXPORT(StdoutBytes) const char* StdoutBytes() {
+  return pc->stdout_bytes.data();
+}
+EXPORT(StdoutSize) uint32_t StdoutSize() {
+  return pc->stdout_bytes.size();
+}
+EXPORT(Beeps) int Beeps() {
+  return pc->beeps;
+}
+EXPORT(RetraceWaits) int RetraceWaits() {
+  return static_cast<int>(pc->retrace_waits);
+}
+
+}  // namespace exports
