@@ -112,50 +112,28 @@ EXPORT(PushKeys) void PushKeys(const char* bytes, uint32_t count) {
 
 // ---- The machine, for the script to draw and the tests to compare ---------------
 
-EXPORT(Page) const uint8_t* Page() {
-  return pc->Page();
-}
-EXPORT(ColourMemory) const uint8_t* ColourMemory() {
-  return pc->colour_memory;
-}
-EXPORT(MonoMemory) const uint8_t* MonoMemory() {
-  return pc->mono_memory;
-}
-EXPORT(Monochrome) bool Monochrome() {
-  return pc->Monochrome();
-}
-EXPORT(Blinking) bool Blinking() {
-  return pc->Blinking();
-}
-EXPORT(CursorRow) int CursorRow() {
-  return pc->cursor_row;
-}
-EXPORT(CursorColumn) int CursorColumn() {
-  return pc->cursor_column;
-}
-EXPORT(CursorShape) int CursorShape() {
-  return pc->cursor_shape;
-}
-EXPORT(Border) int Border() {
-  return pc->border;
-}
-EXPORT(ModeControl) int ModeControl() {
-  return pc->mode_control;
-}
-EXPORT(Blink) int Blink() {
-  return pc->blink;
-}
-EXPORT(StdoutBytes) const char* StdoutBytes() {
-  return pc->stdout_bytes.data();
-}
-EXPORT(StdoutSize) uint32_t StdoutSize() {
-  return pc->stdout_bytes.size();
-}
-EXPORT(Beeps) int Beeps() {
-  return pc->beeps;
-}
-EXPORT(RetraceWaits) int RetraceWaits() {
-  return static_cast<int>(pc->retrace_waits);
-}
+// Each an export of its name, which returns `value`.
+#define STATE(name, type, value) \
+  EXPORT(name) type name() {     \
+    return value;                \
+  }
+// clang-format off
+STATE(Page, const uint8_t*, pc->Page())  // page 0 of the active adapter
+STATE(ColourMemory, const uint8_t*, pc->colour_memory)
+STATE(MonoMemory, const uint8_t*, pc->mono_memory)
+STATE(Monochrome, bool, pc->Monochrome())
+STATE(Blinking, bool, pc->Blinking())
+STATE(CursorRow, int, pc->cursor_row)
+STATE(CursorColumn, int, pc->cursor_column)
+STATE(CursorShape, int, pc->cursor_shape)
+STATE(Border, int, pc->border)
+STATE(ModeControl, int, pc->mode_control)
+STATE(Blink, int, pc->blink)
+STATE(StdoutBytes, const char*, pc->stdout_bytes.data())
+STATE(StdoutSize, uint32_t, pc->stdout_bytes.size())
+STATE(Beeps, int, pc->beeps)
+STATE(RetraceWaits, int, static_cast<int>(pc->retrace_waits))
+// clang-format on
+#undef STATE
 
 }  // namespace exports
