@@ -58,10 +58,13 @@ std::string Hex(unsigned value) {
 }
 
 // "const name = {key: value, ...};" of the entries given.
-std::string Table(const char* name, const std::vector<std::pair<std::string, std::string>>& entries) {
+std::string Table(const char* name,
+                  const std::vector<std::pair<std::string, std::string>>& entries) {
   std::string table = std::string("const ") + name + " = {";
-  for (size_t i = 0; i < entries.size(); ++i)
-    table += (i % 6 == 0 ? "\n  " : " ") + entries[i].first + ": " + entries[i].second + ",";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    table += i % 6 == 0 ? "\n  " : " ";
+    table += entries[i].first + ": " + entries[i].second + ",";
+  }
   return table + "\n};\n";
 }
 
@@ -126,10 +129,12 @@ std::string ShapeTables() {
   for (size_t i = 0; i < std::size(web::kBoxArms); ++i)
     boxes.push_back({Hex(web::kFirstBox + i), std::string("'") + web::kBoxArms[i] + "'"});
   for (size_t i = 0; i < std::size(web::kBlocks); ++i) {
-    const double* part = web::kBlocks[i];
-    blocks.push_back({Hex(web::kFirstBlock + i), "[" + Number(part[0]) + ", " + Number(part[1]) +
-                                                     ", " + Number(part[2]) + ", " +
-                                                     Number(part[3]) + "]"});
+    std::string part = "[";
+    for (const double fraction : web::kBlocks[i]) {
+      if (part.size() > 1) part += ", ";
+      part += Number(fraction);
+    }
+    blocks.push_back({Hex(web::kFirstBlock + i), part + "]"});
   }
   return Table("kShades", shades) + Table("kBoxArms", boxes) + Table("kBlocks", blocks);
 }
