@@ -125,6 +125,26 @@ class GeneratorTest : public testing::Test {
     return ReadImage("out");
   }
 
+  // A line of input, and the record it must become.
+  struct LineCase {
+    const char* what;
+    std::string line, record;
+  };
+
+  // Makes one viewer of every case's line, one a line, so that one run
+  // shows them all; checks each record and returns what the run said.
+  std::string ExpectRecordsOfLines(const std::vector<LineCase>& cases) const {
+    std::string text;
+    for (const LineCase& c : cases) text += c.line + "\n";
+    const process::Finished run = Make(text);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> records = ReadImage("out").records;
+    EXPECT_EQ(records.size(), cases.size());
+    for (size_t i = 0; i < records.size() && i < cases.size(); ++i)
+      EXPECT_EQ(records[i], cases[i].record) << cases[i].what;
+    return run.err;
+  }
+
   Image ReadImage(const std::string& name) const {
     const std::string bytes = files::Read(Path(name));
     ImageBlock block;
@@ -209,13 +229,8 @@ TEST_F(GeneratorTest, TakesLinesAndLineCountsUpToTheLimits) {
 
 /*** Characters code page 437 lacks ***/
 
-// Each line of the table is one line of a single input, so that one run
-// shows them all.
 TEST_F(GeneratorTest, EveryScriptGoesIntoLatin) {
-  const struct {
-    const char* script;
-    std::string line, record;
-  } cases[] = {
+  const std::string err = ExpectRecordsOfLines({
       {"Cyrillic", "Андрей Петров", "Andrej Petrov"},
       {"Greek, its letters code page 437 holds too", "Καλημέρα κόσμε", "Kalemera kosme"},
       {"Greek letters code page 437 holds, alone", "π r² α", "\xE3 r\xFD \xE0"},
@@ -228,19 +243,14 @@ TEST_F(GeneratorTest, EveryScriptGoesIntoLatin) {
       {"Latin, a letter code page 437 holds kept", "Dvořák", "Dvor\xA0k"},
       {"a Cyrillic word with a dash in it", "Привет—мир", "Privet-mir"},
       {"the mark ICU leaves behind a letter", "Ъ", "\""},
+      {"a letter and its combining accent, composed", "cafe\u0301 u\u0308ber",
+       "caf\x82 \x81"
+       "ber"},
       {"a combining accent code page 437 has no letter for", "x\u0301y", "xy"},
       {"ligatures, fractions and units", "ﬁ ⅓ ㎏", "fi  1/3 kg"},
       {"nothing has a form for these", "😀 ʔ ǝ", "? ? ?"},
-  };
-  std::string text;
-  for (const auto& c : cases) text += c.line + "\n";
-  const process::Finished run = Make(text);
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> records = ReadImage("out").records;
-  ASSERT_EQ(records.size(), std::size(cases));
-  for (size_t i = 0; i < records.size(); ++i)
-    EXPECT_EQ(records[i], cases[i].record) << cases[i].script;
-  EXPECT_EQ(run.err,
+  });
+  EXPECT_EQ(err,
             "vadazud-gen: in.txt: changed 71 characters that code page 437 lacks, on 14 lines (3 "
             "without any form into ?): line 1, column 1: Андрей → Andrej; line 1, column 8: "
             "Петров → Petrov; line 2, column 1: Καλημέρα → Kalemera; …\n");
@@ -959,10 +969,7 @@ TEST_F(GeneratorTest, ReadsStandardInputForADash) {
 // Overstrikes and colour sequences, as formatters send them to a pager,
 // come out as the plain characters; every other control character stays.
 TEST_F(GeneratorTest, TakesTheFormattingOutOfTextForATerminal) {
-  const struct {
-    const char* what;
-    std::string line, record;
-  } cases[] = {
+  ExpectRecordsOfLines({
       {"bold", "N\bNA\bAM\bME\bE", "NAME"},
       {"underlined", "_\bf_\bi_\bl_\be", "file"},
       {"bold and underlined", "_\bx\bx", "x"},
@@ -972,21 +979,9 @@ TEST_F(GeneratorTest, TakesTheFormattingOutOfTextForATerminal) {
       {"colours and weights", "\x1b[1mbold\x1b[0m \x1b[38;5;196mred\x1b[m", "bold red"},
       {"a backspace that strikes nothing", "ab\bc", "ab\bc"},
       {"a backspace first", "\bx", "\bx"},
-      {"another escape sequence",
-       "\x1b[2Kx\x1b"
-       "c",
-       "\x1b[2Kx\x1b"
-       "c"},
+      {"another escape sequence", "\033[2Kx\033c", "\033[2Kx\033c"},
       {"an escape at the end", "x\x1b", "x\x1b"},
-  };
-  std::string text;
-  for (const auto& c : cases) text += c.line + "\n";
-  const process::Finished run = Make(text);
-  ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> records = ReadImage("out").records;
-  ASSERT_EQ(records.size(), std::size(cases));
-  for (size_t i = 0; i < records.size(); ++i)
-    EXPECT_EQ(records[i], cases[i].record) << cases[i].what;
+  });
   EXPECT_EQ(Convert("a\bb", {"--raw"}).records, std::vector<std::string>{"a\bb"});
 }
 

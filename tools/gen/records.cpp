@@ -53,21 +53,17 @@ bool RecordReader::Take(std::string_view bytes) {
   }
   decoded_.clear();
   const bool decoded = decoder_->Decode(bytes, &decoded_);
-  plain_.clear();
-  for (const char32_t c : decoded_) plain_text_.Take(c, &plain_);
-  if (!TakeCharacters(plain_)) return false;
+  if (!TakeDecoded(false)) return false;
   return decoded || StopAtBadByte();
 }
 
 Findings RecordReader::Finish() {
   if (decoder_ && findings_.limit == Limit::kNone) {
-    if (!decoder_->Finish()) {
+    decoded_.clear();
+    if (!decoder_->Finish())
       StopAtBadByte();
-    } else {
-      plain_.clear();
-      plain_text_.Flush(&plain_);
-      TakeCharacters(plain_);
-    }
+    else
+      TakeDecoded(true);
   }
   if (findings_.limit == Limit::kNone && line_.started) EndLine();
   if (findings_.limit == Limit::kNone && findings_.records.empty() && findings_.faulty_lines == 0)
@@ -75,8 +71,16 @@ Findings RecordReader::Finish() {
   return std::move(findings_);
 }
 
-bool RecordReader::TakeCharacters(const std::u32string& characters) {
-  for (const char32_t c : characters)
+// The characters decoded_ holds, made plain and composed; `at_end` takes
+// those still held too.
+bool RecordReader::TakeDecoded(bool at_end) {
+  plain_.clear();
+  for (const char32_t c : decoded_) plain_text_.Take(c, &plain_);
+  if (at_end) plain_text_.Flush(&plain_);
+  composed_.clear();
+  for (const char32_t c : plain_) composer_.Take(c, &composed_);
+  if (at_end) composer_.Flush(&composed_);
+  for (const char32_t c : composed_)
     if (!TakeCharacter(c)) return false;
   return true;
 }
@@ -238,9 +242,8 @@ bool RecordReader::Stop(Limit limit) {
 
 // The characters before the byte count towards its column.
 bool RecordReader::StopAtBadByte() {
-  plain_.clear();
-  plain_text_.Flush(&plain_);
-  if (!TakeCharacters(plain_)) return false;
+  decoded_.clear();
+  if (!TakeDecoded(true)) return false;
   findings_.limit_column = line_.column + 1;
   findings_.bad_byte = decoder_->bad_byte();
   return Stop(Limit::kNotInCharset);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "composer.h"
 #include "cp437.h"
 #include "image/image_block.h"
 #include "plain_text.h"
@@ -122,7 +123,7 @@ class RecordReader {
   RecordReader(const TextOptions& options, std::optional<Cp437Converter> converter,
                std::optional<TextDecoder> decoder, char replacement);
 
-  bool TakeCharacters(const std::u32string& characters);
+  bool TakeDecoded(bool at_end);
   bool TakeCharacter(char32_t c);
   bool TakeConverted(char32_t c);
   bool EndRun();
@@ -141,10 +142,11 @@ class RecordReader {
   std::optional<TextDecoder> decoder_;       // likewise
   char replacement_;                         // the byte for characters without a form
   PlainText plain_text_;
-  std::u32string decoded_, plain_;  // the characters of the piece being taken
-  size_t taken_ = 0;                // input bytes so far
-  bool at_start_ = true;            // nothing taken yet: a byte order mark may come
-  bool after_cr_ = false;           // the last character was a CR, which an LF may complete
+  Composer composer_;
+  std::u32string decoded_, plain_, composed_;  // the characters of the piece being taken
+  size_t taken_ = 0;                           // input bytes so far
+  bool at_start_ = true;                       // nothing taken yet: a byte order mark may come
+  bool after_cr_ = false;  // the last character was a CR, which an LF may complete
   Findings findings_;
 
   // The line being read.
