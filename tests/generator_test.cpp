@@ -1047,7 +1047,8 @@ TEST_F(LargeDocumentTest, EndFindAndPage999ReachTheirLines) {
   } cases[] = {
       {"End", VTERM_KEY_END, "", 23, "the last line, zyzzyva"},
       {"a find of the last line's word", VTERM_KEY_NONE, "Fzyzzyva\r", 6, "the last line, zyzzyva"},
-      {"page 999", VTERM_KEY_NONE, "999", 0, "line 23953"},
+      // The first digit opens the prompt, three more end it.
+      {"page 999", VTERM_KEY_NONE, "9999", 0, "line 23953"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
