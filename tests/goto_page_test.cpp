@@ -42,17 +42,18 @@ const std::vector<PageCase> kPages = {
     Go("Page258IsPage2", kPage3 + "1258", 24),
     Go("Page270IsPage14", "1270", 312),
     Go("EnterAloneRedrawsTheTop", kPage3 + "1\r", 48),
-    Go("EnterAloneAtTheLastPage", kToLastPage + "1\r", 297),
+    Go("EnterAloneAtTheLastPage", kToLastPage + "1\r", 312),
     Go("EscKeepsThePage", kPage3 + "1\x1b", 48),
-    Go("EscThenPgDn", kPage3 + "1\x1b" + key::kPgDn, 48),
-    Go("EscAtTheLastPageThenPgDn", kToLastPage + "1\x1b" + key::kPgDn, 297),
+    Go("EscThenPgDn", kPage3 + "1\x1b" + key::kPgDn, 72),
+    Go("EscAtTheLastPageThenPgDn", kToLastPage + "1\x1b" + key::kPgDn, 312),
+    Go("EscAtTheLastPageThenDown", kToLastPage + "1\x1b" + key::kDown, 313),
     Go("LettersAndPunctuationRefused", "1a/:Z 3\r", 48),
     Go("ExtendedKeyRefused", "1" + key::kPgDn + key::kF1 + "3\r", 48),
     Go("HighBytesRefused", std::string("1\x80\xff") + "3\r", 48),
     Go("BackspaceWithNothingTyped", "1\b\b3\r", 48),
     Go("BackspaceDropsADigit", "15\b3\r", 48),
     Go("BackspaceToNothing", kPage3 + "123\b\b\r", 48),
-    Go("CtrlCWhileViewingIsAStrayKey", key::kPgDn + "\x03" + key::kPgDn, 24),
+    Go("CtrlCWhileViewingIsAStrayKey", key::kPgDn + "\x03" + key::kPgDn, 48),
 };
 static scenario::Replayable replay_pages(scenario::RunsOf(kPages));
 

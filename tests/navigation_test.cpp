@@ -40,7 +40,7 @@ const std::vector<MoveCase> kMoves = {
     Move("HomeAtTheStart", key::kHome, 0),
     Move("DownOnAFullPage", key::kDown, 1),
     Move("DownTwiceFromPage2", key::kPgDn + key::kDown + key::kDown, 26),
-    Move("DownAtTheLastPage", kToLastPage + key::kDown, 298),
+    Move("DownAtTheLastPage", kToLastPage + key::kDown, 313),
     Move("DownAfterEnd", key::kEnd + key::kDown, 298),
     Move("UpAtTheStart", key::kUp, 0),
     Move("UpFromPage2", key::kPgDn + key::kUp, 23),
@@ -48,20 +48,22 @@ const std::vector<MoveCase> kMoves = {
     Move("PgUpAtTheStart", key::kPgUp, 0),
     Move("PgUpFromPage2", key::kPgDn + key::kPgUp, 0),
     Move("PgUpFromPage3", key::kPgDn + key::kPgDn + key::kPgUp, 24),
-    Move("PgUpAtTheLastPage", kToLastPage + key::kPgUp, 273),
+    Move("PgUpAtTheLastPage", kToLastPage + key::kPgUp, 288),
     Move("PgUpAfterDown", key::kDown + key::kPgUp, 0),
-    // A key that is no command sets NextLine back to the top: PgDn then
-    // stays, Down moves up by 23 lines.
-    Move("NoCommandThenPgDn", key::kPgDn + key::kF5 + key::kPgDn, 24),
-    Move("NoCommandThenDown", key::kPgDn + key::kPgDn + key::kF5 + key::kDown, 25),
-    Move("NoCommandThenDownAtTheStart", key::kF5 + key::kDown, 0),
-    Move("StrayKeyThenPgDn", key::kPgDn + "x" + key::kPgDn, 24),
-    Move("StrayKeyThenDown", key::kPgDn + key::kPgDn + "q" + key::kDown, 25),
-    Move("TwoStrayKeysThenPgDn", key::kPgDn + key::kPgDn + "xx" + key::kPgDn, 24),
-    Move("StrayKeyAtTheLastPageThenPgDn", kToLastPage + "x" + key::kPgDn, 297),
+    // Keys that are no command change nothing: the next move counts from
+    // the page on screen.
+    Move("NoCommandThenPgDn", key::kPgDn + key::kF5 + key::kPgDn, 48),
+    Move("NoCommandThenDown", key::kPgDn + key::kPgDn + key::kF5 + key::kDown, 49),
+    Move("NoCommandThenDownAtTheStart", key::kF5 + key::kDown, 1),
+    Move("StrayKeyThenPgDn", key::kPgDn + "x" + key::kPgDn, 48),
+    Move("StrayKeyThenDown", key::kPgDn + key::kPgDn + "x" + key::kDown, 49),
+    Move("TwoStrayKeysThenPgDn", key::kPgDn + key::kPgDn + "xx" + key::kPgDn, 72),
+    Move("StrayKeyAtTheLastPageThenPgDn", kToLastPage + "x" + key::kPgDn, 312),
+    Move("StrayKeyAtTheLastPageThenPgUp", kToLastPage + "x" + key::kPgUp, 288),
     Move("ShortDocumentEnd", key::kEnd, 0, scenario::NumberedLines(10)),
     Move("ShortDocumentPgDn", key::kPgDn, 0, scenario::NumberedLines(10)),
-    Move("ShortDocumentDown", key::kDown, 0, scenario::NumberedLines(10)),
+    Move("ShortDocumentDown", key::kDown, 1, scenario::NumberedLines(10)),
+    Move("ShortDocumentDownToItsLastLine", Repeat(key::kDown, 12), 9, scenario::NumberedLines(10)),
     Move("ExactPageEnd", key::kEnd + key::kPgUp, 0, scenario::NumberedLines(24)),
 };
 static scenario::Replayable replay_moves(scenario::RunsOf(kMoves));

@@ -14,16 +14,9 @@ constexpr char kPagePrompt[] = " Page:     ";
 constexpr uint8_t kPagePromptColumn = 44;
 constexpr uint8_t kPageDigitsColumn = kPagePromptColumn + 7;
 
-// The top of the page drawn last, which NextLine stands a page below.
-LineIndex LastPageTop() {
-  return State.View.NextLine - kPageLines < 0
-             ? 0
-             : static_cast<LineIndex>(State.View.NextLine - kPageLines);
-}
-
-// The view stays: NextLine goes back to the top of the page drawn last.
+// The view stays: NextLine goes back to the page on screen.
 LineIndex KeepView() {
-  State.View.NextLine = LastPageTop();
+  State.View.NextLine = State.View.TopLine;
   DrawStatusBar();
   HideCursor();
   return State.View.NextLine;
@@ -38,7 +31,7 @@ LineIndex GoToPage() {
 
   LineIndex top;
   if (State.PageEntry.Count == 0) {
-    top = LastPageTop();
+    top = State.View.TopLine;
   } else {
     uint16_t page = 0;
     uint16_t weight = 1;
