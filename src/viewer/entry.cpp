@@ -4,7 +4,6 @@
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "screen/display.h"
-#include "viewer/navigation.h"
 
 namespace {
 
@@ -86,6 +85,7 @@ LineIndex KeyEntry(uint8_t key) {
 }
 
 LineIndex PageToTop(uint16_t n) {
-  const uint8_t page_index = static_cast<uint8_t>(n - 1);
-  return ClampOrStay(static_cast<int16_t>(page_index * kPageLines));
+  // Unsigned, page 0 comes out past any document's end and keeps the view.
+  const uint16_t top = static_cast<uint16_t>((n - 1) * kPageLines);
+  return top >= Header.LineCount ? State.View.TopLine : static_cast<LineIndex>(top);
 }

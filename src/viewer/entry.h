@@ -13,7 +13,8 @@ bool EnterLine(EntryBuffer* buffer);
 // An ordinary key that no command took: a digit opens go-to-page, any other
 // key only brings the status bar back. Returns the new top line.
 LineIndex KeyEntry(uint8_t key);
-// The top line of page n (1-based), worked from its low 8 bits.
+// The top line of page n (1-based); page 0, and a page past the document's
+// end, keep the view where it stands.
 LineIndex PageToTop(uint16_t n);
 
 #endif
