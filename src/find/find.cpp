@@ -90,9 +90,11 @@ LineIndex NewFind() {
   WriteStdout(kFindPrompt, sizeof kFindPrompt - 1);
   ShowCursor();
   SetCursor(kStatusRow, kFindTextColumn);
-  EnterLine(&State.Find.FindEntry);  // a cancel keeps what was typed as the text
+  const bool cancelled = EnterLine(&State.Find.FindEntry, false);
   DrawStatusBar();
   HideCursor();
+  // ESC keeps the earlier text and the find state as they were, for R.
+  if (cancelled) return State.View.TopLine;
   StartFind();
   return Search();
 }

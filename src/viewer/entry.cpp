@@ -26,7 +26,7 @@ LineIndex GoToPage() {
   SetCursor(kStatusRow, kPagePromptColumn);
   WriteStdout(kPagePrompt, sizeof kPagePrompt - 1);
   SetCursor(kStatusRow, kPageDigitsColumn);
-  if (EnterLine(&State.PageEntry)) return KeepView();
+  if (EnterLine(&State.PageEntry, true)) return KeepView();
 
   LineIndex top;
   if (State.PageEntry.Count == 0) {
@@ -49,9 +49,10 @@ LineIndex GoToPage() {
 
 }  // namespace
 
-bool EnterLine(EntryBuffer* buffer) {
+bool EnterLine(EntryBuffer* buffer, bool ends_when_full) {
+  // Typed aside, so that a cancel leaves the buffer as it was.
+  uint8_t typed[kMostEntrySlots];
   uint8_t count = 0;
-  bool cancelled = false;
   for (;;) {
     const uint8_t key = DosGetKeyBreak();
     if (key == kKeyBackspace) {
@@ -63,20 +64,20 @@ bool EnterLine(EntryBuffer* buffer) {
       BiosSetCursor(row, column);
       BiosPutChar(' ');
     } else if (key == kKeyEsc) {
-      cancelled = true;
-      break;
+      return true;
     } else if (key == kKeyEnter) {
       break;
     } else if (key == 0x00) {
       DosGetKeyBreak();  // an extended key: its scan code is read and ignored
-    } else if (static_cast<int8_t>(key) >= buffer->LowBound && key <= buffer->HighBound) {
-      buffer->Slots[count++] = key;
+    } else if (key >= buffer->LowBound && key <= buffer->HighBound && count < buffer->MaxLength) {
+      typed[count++] = key;
       DosPutChar(key);
-      if (count == buffer->MaxLength) break;
+      if (ends_when_full && count == buffer->MaxLength) break;
     }
   }
+  for (uint8_t i = 0; i < count; ++i) buffer->Slots[i] = typed[i];
   buffer->Count = count;
-  return cancelled;
+  return false;
 }
 
 LineIndex KeyEntry(uint8_t key) {

@@ -7,9 +7,11 @@
 #include "image/image.h"
 #include "image/state.h"
 
-// Edits `buffer` from the keyboard at the cursor; returns true when the entry
-// was cancelled with ESC. Count holds the characters stored either way.
-bool EnterLine(EntryBuffer* buffer);
+// Edits a line for `buffer` from the keyboard at the cursor; returns true
+// when the entry was cancelled with ESC, which leaves the buffer as it was.
+// A full line ends the entry when `ends_when_full`; otherwise further
+// characters are ignored until Enter, ESC or Backspace.
+bool EnterLine(EntryBuffer* buffer, bool ends_when_full);
 // An ordinary key that no command took: a digit opens go-to-page, any other
 // key only brings the status bar back. Returns the new top line.
 LineIndex KeyEntry(uint8_t key);
