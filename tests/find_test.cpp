@@ -84,7 +84,7 @@ const std::vector<FindCase> kFinds = {
     Match("BracketIsNoBrace", kCases, Find("{a}"), 0, 10, 4, 3),
     Match("AtIsNoBacktick", kCases, Find("`"), 0, 10, 7, 1),
     Match("FFIsNoDF", kMarkers, key::kF3, 0, 14, 1, 1),
-    // The prompt takes 20h-FFh, ignores extended keys (the NUL key too) and
+    // The prompt takes 20h-FFh, ignores extended keys and
     // edits with Backspace; past 12 characters it waits for Enter.
     Match("PromptRefusesControlCharacters", kCases, Find("d\1o\x1f" "c"), 0, 4, 2, 3),
     Match("PromptTakesHighBytes", kCafe, Find("caf\x82"), 0, 3, 3, 4),
@@ -93,10 +93,13 @@ const std::vector<FindCase> kFinds = {
     Match("PromptBackspace", kCases, Find("dox\bc\bc"), 0, 4, 2, 3),
     Match("PhraseOf16FindsItsFirst12", Placed(60, {{30, "abcdefghijklX"}}),
           Find("abcdefghijklmnop"), 24, 6, 0, 12),
+    Match("PagerKeysAreLettersAtThePrompt", Placed(30, {{5, "press q or n"}}), Find("q or n"), 0, 5,
+          6, 6),
     // ESC cancels: nothing is searched, and R goes on with the earlier text.
     Miss("EscSearchesNothing", kCases, key::kPgDn + "Fdoc\x1b", 24, 0),
     Miss("PhraseOf16ThenEsc", kCases, key::kPgDn + "Fabcdefghijklmnop\x1b", 24, 0),
     Match("RepeatAfterEscFindsTheEarlierText", kCases, Find("doc") + "Fxyz\x1b" + "R", 0, 6, 1, 3),
+    Match("SlashAndNFindAndRepeat", kCases, "/doc\rn", 0, 6, 1, 3),
     Miss("EmptyText", kCases, key::kPgDn + Find(""), 24),
     Miss("RepeatBeforeAnyFind", kCases, key::kPgDn + "R", 24),
     // The lines a pass examines: the first pass from the top line to the

@@ -71,7 +71,7 @@ HelpCase Help(const std::string& name, const std::string& keys, emu::Adapter ada
 const std::vector<HelpCase> kHelps = {
     Help("HelpColour", key::kPgDn + key::kF1, emu::Adapter::kCga, 0x1F, 0x1F),
     Help("HelpMonochrome", key::kPgDn + key::kF1, emu::Adapter::kMda, 0x0F, 0x07),
-    Help("HelpIgnoresOtherKeys", key::kPgDn + key::kF1 + "x" + key::kPgDn + key::kF1 + "\r\x03",
+    Help("HelpIgnoresOtherKeys", key::kPgDn + key::kF1 + "xq " + key::kPgDn + key::kF1 + "\r\x03",
          emu::Adapter::kCga, 0x1F, 0x1F),
 };
 static scenario::Replayable replay_helps(scenario::RunsOf(kHelps));
@@ -144,6 +144,8 @@ const std::vector<AnswerCase> kAnswers = {
     Answer("PrintAlt2", key::kAltH, kYes79, 24, true),
     Answer("PrintThenPgDn", key::kAltH, "y" + key::kPgDn, 48, true),
     Answer("CloneN", key::kAltF, "N", 24),
+    Answer("CloneQDeclines", key::kAltF, "q", 24),
+    Answer("CloneSpaceDeclines", key::kAltF, " ", 24),
     Answer("CloneEscQuits", key::kAltF, key::kEsc, -1),
     Answer("CloneAltCloseBracketQuits", key::kAltF, key::kAltCloseBracket, -1),
     Answer("ClonePgDnShowsTheNextPage", key::kAltF, key::kPgDn, 48),
