@@ -86,7 +86,10 @@ const std::vector<FindCase> kFinds = {
     Match("FFIsNoDF", kMarkers, key::kF3, 0, 14, 1, 1),
     // The prompt takes 20h-FFh, ignores extended keys and
     // edits with Backspace; past 12 characters it waits for Enter.
-    Match("PromptRefusesControlCharacters", kCases, Find("d\1o\x1f" "c"), 0, 4, 2, 3),
+    Match("PromptRefusesControlCharacters", kCases,
+          Find("d\1o\x1f"
+               "c"),
+          0, 4, 2, 3),
     Match("PromptTakesHighBytes", kCafe, Find("caf\x82"), 0, 3, 3, 4),
     Match("HighBytesMatchExactly", kCafe, Find("CAF\x90"), 0, 5, 0, 4),
     Match("PromptIgnoresExtendedKeys", kCases, Find("d" + key::kF5 + "oc"), 0, 4, 2, 3),
@@ -118,6 +121,8 @@ const std::vector<FindCase> kFinds = {
     Miss("TextLiesWithinTheLine", Placed(60, {{5, "xhi"}, {6, std::string(116, 'y')}}), Find("hit"),
          0),
     Match("LeftmostMatch", Placed(60, {{5, "xhit hit"}}), Find("hit"), 0, 5, 1, 3),
+    Match("FirstCharacterAloneIsNoMatch", Placed(60, {{5, "hHhIt"}}), Find("hit"), 0, 5, 2, 3),
+    Match("FirstCharacterAHighByte", kCafe, Find("\x82 n"), 0, 3, 6, 3),
     Match("RepeatSkipsTheRestOfTheLine", Placed(60, {{5, "hit hit"}, {7, "hit"}}),
           Find("hit") + "R", 0, 7, 0, 3),
     Miss("RepeatAfterTheLastLineExaminesNothing", Placed(60, {{59, "hit"}}), Find("hit") + "R", 48),

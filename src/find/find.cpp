@@ -14,21 +14,22 @@ constexpr char kFindPrompt[] = " Find:              ";
 constexpr uint8_t kFindTextColumn = kStatusCursorColumn + 6;
 constexpr uint8_t kBel = 0x07;  // through the console: a find that fails beeps
 
-uint8_t FoldCase(uint8_t ch) {
-  return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch;
-}
-
-// The leftmost column where the find text lies wholly within the record, or
-// -1. An empty text matches nowhere.
+// The leftmost column where the find text (its letters folded as it was
+// typed) lies wholly within the record, or -1. An empty text matches
+// nowhere. The line is scanned for the text's first character, a letter in
+// either case by setting bit 5, before the rest is compared.
 int16_t MatchColumn(const LineRecord& record) {
   const uint8_t length = State.Find.FindEntry.Count;
-  if (length == 0) return -1;
-  for (uint16_t start = 0; start + length <= record.Length; ++start) {
-    uint8_t i = 0;
-    while (i < length &&
-           FoldCase(record.Text[start + i]) == FoldCase(State.Find.FindEntry.Slots[i]))
-      ++i;
-    if (i == length) return static_cast<int16_t>(start);
+  const uint8_t* const text = State.Find.FindEntry.Slots;
+  if (length == 0 || length > record.Length) return -1;
+  const uint8_t first = text[0];
+  const uint8_t case_bit = first >= 'a' && first <= 'z' ? 0x20 : 0x00;
+  const uint8_t* const last = record.Text + (record.Length - length);
+  for (const uint8_t* at = record.Text; at <= last; ++at) {
+    if ((*at | case_bit) != first) continue;
+    uint8_t i = 1;
+    while (i < length && FoldCase(at[i]) == text[i]) ++i;
+    if (i == length) return static_cast<int16_t>(at - record.Text);
   }
   return -1;
 }

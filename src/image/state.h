@@ -49,7 +49,7 @@ struct __attribute__((packed, aligned(1))) EntryBuffer {
 // ---- The find and its match (find/) -----------------------------------------------
 
 struct __attribute__((packed, aligned(1))) FindState {
-  EntryBuffer FindEntry;  // the find text; its Count is the text's length
+  EntryBuffer FindEntry;  // the find text, letters folded; its Count is the text's length
   uint16_t FindLine;      // the next pass starts at the line after this one
   uint16_t FindEnd;       // the bound of the current pass
   uint16_t WrapEnd;       // the top line the find started from

@@ -75,7 +75,7 @@ bool EnterLine(EntryBuffer* buffer, bool ends_when_full) {
       if (ends_when_full && count == buffer->MaxLength) break;
     }
   }
-  for (uint8_t i = 0; i < count; ++i) buffer->Slots[i] = typed[i];
+  for (uint8_t i = 0; i < count; ++i) buffer->Slots[i] = FoldCase(typed[i]);
   buffer->Count = count;
   return false;
 }
