@@ -152,8 +152,22 @@ TEST_F(FilesTest, CreateTruncatesAndWrites) {
   EXPECT_GE(handle, 5);
   ASSERT_TRUE(pc_.Write(handle, reinterpret_cast<const uint8_t*>("new"), 3, &written));
   EXPECT_EQ(written, 3);
-  pc_.Close(handle);
+  EXPECT_TRUE(pc_.Close(handle));
   EXPECT_EQ(Contents("out.txt"), "new");
+}
+
+// A close that cannot put the file in its place says so, as the carry flag
+// would: here its name has become a folder meanwhile. So does a handle that
+// is no open file.
+TEST_F(FilesTest, CloseSaysWhetherTheFileTookItsName) {
+  uint16_t handle, written;
+  ASSERT_TRUE(pc_.Create("out.txt", &handle));
+  ASSERT_TRUE(pc_.Write(handle, reinterpret_cast<const uint8_t*>("new"), 3, &written));
+  std::filesystem::create_directories(directory_ + "/out.txt/inside");
+  EXPECT_FALSE(pc_.Close(handle));
+  EXPECT_EQ(pc_.file_errors().size(), 1u);
+  EXPECT_FALSE(pc_.Close(handle));
+  EXPECT_FALSE(pc_.Close(9));
 }
 
 TEST_F(FilesTest, RefusesNamesThatAreNoPlainFileName) {

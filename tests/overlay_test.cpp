@@ -362,6 +362,13 @@ const std::vector<FailureCase> kFailures = {
           [](const std::string& directory) {
             std::filesystem::create_symlink("/dev/full", directory + "/guide.doc");
           }),
+    // The copy is written in the folder, whose own name it cannot then take:
+    // the close fails (or, where the link is followed first, the create).
+    Clone("CloneNameLinksToAFolder", "guide.doc",
+          [](const std::string& directory) {
+            MakeDirectory(directory + "/sub");
+            std::filesystem::create_directory_symlink("sub/", directory + "/guide.doc");
+          }),
     Clone("CloneNameWithADirectory", "sub/guide.doc",
           [](const std::string& directory) { MakeDirectory(directory + "/sub"); }),
     Clone("CloneNameWithADosDirectory", "sub\\guide.doc",

@@ -32,8 +32,9 @@ uint8_t DosGetKeyBreak();
 // AH=3Ch: creates or truncates `name` (ASCIIZ) in the current directory.
 // Returns false when the system reports failure (carry set).
 bool DosCreate(const char* name, uint16_t* handle);
-// AH=3Eh.
-void DosClose(uint16_t handle);
+// AH=3Eh: returns false when the system reports failure (carry set): the
+// file's last bytes may not have reached the disk.
+bool DosClose(uint16_t handle);
 // AH=40h: returns false when the system reports failure (carry set);
 // `written` receives the count the system wrote.
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written);

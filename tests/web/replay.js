@@ -85,10 +85,13 @@ function DirectoryDisk(directory) {
       return -1;
     }
   };
+  // Whether the close succeeded.
   const closeQuietly = (fd) => {
     try {
       fs.closeSync(fd);
+      return true;
     } catch {
+      return false;
     }
   };
   const removeQuietly = (at) => {
@@ -114,7 +117,7 @@ function DirectoryDisk(directory) {
         return {
           write: (bytes) => writeSome(fd, bytes),
           close: () => closeQuietly(fd),
-          drop: () => closeQuietly(fd)
+          drop: () => closeQuietly(fd),
         };
       }
       if (old && !old.isFile()) return null;
@@ -144,9 +147,11 @@ function DirectoryDisk(directory) {
             fs.fsyncSync(fd);
             fs.closeSync(fd);
             fs.renameSync(temporary, target);
+            return true;
           } catch {
             closeQuietly(fd);
             removeQuietly(temporary);
+            return false;
           }
         },
         drop: () => {

@@ -61,8 +61,10 @@ bool DosCreate(const char* name, uint16_t* handle) {
   return !failed;
 }
 
-void DosClose(uint16_t handle) {
-  asm volatile("pushal; int $0x21; popal" : : "a"(0x3E00), "b"(handle));
+bool DosClose(uint16_t handle) {
+  bool failed;
+  asm volatile("pushal; int $0x21; popal" : "=@ccc"(failed) : "a"(0x3E00), "b"(handle));
+  return !failed;
 }
 
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written) {

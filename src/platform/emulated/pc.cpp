@@ -273,8 +273,8 @@ bool Pc::DeviceInfo(uint16_t handle, uint16_t* info) const {
   return true;
 }
 
-void Pc::Close(uint16_t handle) {
-  files_.Close(handle);
+bool Pc::Close(uint16_t handle) {
+  return files_.Close(handle);
 }
 
 }  // namespace emu

@@ -102,7 +102,7 @@ class Pc {
   bool Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written);
   bool EndPrintJob() { return !on_print_job_end || on_print_job_end(); }
   bool Create(const char* name, uint16_t* handle);
-  void Close(uint16_t handle);
+  bool Close(uint16_t handle);  // false when the file did not reach its name
   // DOS AX=4400h: false for a handle that is not open.
   bool DeviceInfo(uint16_t handle, uint16_t* info) const;
 

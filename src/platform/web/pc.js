@@ -62,8 +62,8 @@ class Pc {
     // Where DosCreate makes files: create(nameBytes) returns a file, or null
     // when none can be made. The file has write(bytes), which returns the
     // count written (0 or less on failure), close(), which puts it in place
-    // under its name, and drop(), which lets it go as if it had never been
-    // made. Unset, no file can be made.
+    // under its name and returns whether it got there, and drop(), which
+    // lets it go as if it had never been made. Unset, no file can be made.
     this.disk = null;
 
     // ---- Machine state (read by the page and the tests) ---------------------
@@ -291,12 +291,13 @@ class Pc {
     return this.openFiles.has(handle) ? kFileOnC : null;
   }
 
-  // DOS AH=3Eh: a file every write went to takes its name.
+  // DOS AH=3Eh: a file every write went to takes its name. Returns whether
+  // it did, as the carry flag says.
   close(handle) {
     const open = this.openFiles.get(handle);
-    if (!open) return;
-    if (!open.failed) open.file.close();
+    if (!open) return false;
     this.openFiles.delete(handle);
+    return !open.failed && open.file.close();
   }
 
   // The run is over: the files it never closed are dropped.

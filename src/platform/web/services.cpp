@@ -13,7 +13,7 @@ PC_IMPORT(DosPutChar) void DosPutChar(uint8_t ch);
 PC_IMPORT(DosGetKey) uint8_t DosGetKey();
 PC_IMPORT(DosGetKeyBreak) uint8_t DosGetKeyBreak();
 PC_IMPORT(DosCreate) bool DosCreate(const char* name, uint16_t* handle);
-PC_IMPORT(DosClose) void DosClose(uint16_t handle);
+PC_IMPORT(DosClose) bool DosClose(uint16_t handle);
 PC_IMPORT(DosWrite)
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written);
 PC_IMPORT(DosEndPrintJob) bool DosEndPrintJob();
@@ -59,8 +59,8 @@ bool DosCreate(const char* name, uint16_t* handle) {
   return js::DosCreate(name, handle);
 }
 
-void DosClose(uint16_t handle) {
-  js::DosClose(handle);
+bool DosClose(uint16_t handle) {
+  return js::DosClose(handle);
 }
 
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written) {
