@@ -114,4 +114,12 @@ uint8_t RetraceStatus();
 // Port 3D8h out.
 void ModeControl(uint8_t value);
 
+// ---- What the host may show beside the screen ------------------------------
+
+// The core has drawn the page whose first line is `top_line` (0-based); it
+// calls this after every page it draws. A host that can say where the reader
+// is (a terminal's title, a line under the screen) learns it here; DOS has
+// nowhere to say it and does nothing.
+void HostPageShown(uint16_t top_line);
+
 #endif

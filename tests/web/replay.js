@@ -8,7 +8,8 @@
 // image block), redirected, stop and print_job_fails ("0" or "1"),
 // printer_capacity (bytes the printer takes before it fails, -1 for no
 // limit). The result's print_job_ends lists the printer stream's length at
-// each end of a print job, separated by commas. Files are made in
+// each end of a print job, and pages_shown the first line of each page the
+// viewer drew, separated by commas. Files are made in
 // DIRECTORY. The keys come one at a time, each after the viewer has started
 // to wait for it, so that every key read suspends the module.
 'use strict';
@@ -181,6 +182,8 @@ async function Main() {
       return taken;
     };
   }
+  const pagesShown = [];
+  pc.onPageShown = (topLine) => pagesShown.push(topLine);
   const printJobEnds = [];
   pc.onPrintJobEnd = () => {
     printJobEnds.push(pc.printer.length);
@@ -221,6 +224,8 @@ async function Main() {
     stopped: outcome.stopped ? 1 : 0,
     beeps: pc.beeps,
     retrace_waits: pc.retraceWaits,
+    pages_shown: pagesShown.join(','),
+    shown_top_line: pc.shownTopLine,
   });
 }
 

@@ -209,3 +209,8 @@ uint8_t RetraceStatus() {
 void ModeControl(uint8_t value) {
   asm volatile("outb %0, %w1" : : "a"(value), "d"(static_cast<uint16_t>(0x3D8)));
 }
+
+// ---- What the host may show beside the screen ------------------------------
+
+// A DOS screen is the PC's alone: there is nowhere else to say which page it shows.
+void HostPageShown(uint16_t) {}

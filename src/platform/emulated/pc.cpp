@@ -156,6 +156,11 @@ void Pc::SetModeControl(uint8_t value) {
   mode_control = value;
 }
 
+void Pc::PageShown(uint16_t top_line) {
+  shown_top_line = top_line;
+  if (on_page_shown) on_page_shown(top_line);
+}
+
 uint8_t Pc::ReadRetrace() {
   // Each read flips between display and retrace, so every wait ends.
   retrace_ ^= 0x08;

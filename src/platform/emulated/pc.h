@@ -61,6 +61,8 @@ class Pc {
   std::function<void()> on_screen_use;
   // Receives every character given to the console teletype, before it acts.
   std::function<void(uint8_t)> on_teletype;
+  // Called after each page the program draws, with its first line.
+  std::function<void(uint16_t top_line)> on_page_shown;
 
   // ---- Machine state (read by front ends and tests) -------------------------
   uint8_t colour_memory[kVideoBytes];
@@ -76,6 +78,7 @@ class Pc {
   int beeps = 0;
   long retrace_waits = 0;  // completed waits: reads that saw bit 3 set
   long key_reads = 0;
+  int shown_top_line = -1;  // the first line of the page drawn last; -1 before the first
   // Why files could not be written; for the user once the screen is gone.
   const std::vector<std::string>& file_errors() const { return files_.errors(); }
 
@@ -127,6 +130,7 @@ class Pc {
   void FillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value);
   uint8_t ReadRetrace();               // port 3DAh
   void SetModeControl(uint8_t value);  // port 3D8h
+  void PageShown(uint16_t top_line);   // the host's HostPageShown
   void Teletype(uint8_t ch);           // BIOS teletype at the cursor
   // The program's first drawing: a CPU emulator whose stores reach video
   // memory directly calls it at the first one.

@@ -149,3 +149,7 @@ uint8_t RetraceStatus() {
 void ModeControl(uint8_t value) {
   running->SetModeControl(value);
 }
+
+void HostPageShown(uint16_t top_line) {
+  running->PageShown(top_line);
+}

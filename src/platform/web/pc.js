@@ -59,6 +59,8 @@ class Pc {
     // returns whether it printed. Unset, every job prints.
     this.onPrintJobEnd = null;
     this.onBeep = null;
+    // Called after each page the program draws, with its first line.
+    this.onPageShown = null;
     // Where DosCreate makes files: create(nameBytes) returns a file, or null
     // when none can be made. The file has write(bytes), which returns the
     // count written (0 or less on failure), close(), which puts it in place
@@ -85,6 +87,7 @@ class Pc {
     this.beeps = 0;
     this.retraceWaits = 0;  // completed waits: reads that saw bit 3 set
     this.keyReads = 0;
+    this.shownTopLine = -1;  // the first line of the page drawn last; -1 before the first
 
     this.keys = [];
     this.keysEnded = false;
@@ -163,6 +166,12 @@ class Pc {
       page[(kRows - 1) * kRowBytes + column * 2] = 0x20;
       page[(kRows - 1) * kRowBytes + column * 2 + 1] = fill;
     }
+  }
+
+  // The program has drawn the page from `topLine`.
+  pageShown(topLine) {
+    this.shownTopLine = topLine;
+    if (this.onPageShown) this.onPageShown(topLine);
   }
 
   // The BIOS teletype at the cursor.

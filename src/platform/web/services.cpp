@@ -40,6 +40,7 @@ PC_IMPORT(VideoMemoryFillCells)
 void VideoMemoryFillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value);
 PC_IMPORT(RetraceStatus) uint8_t RetraceStatus();
 PC_IMPORT(ModeControl) void ModeControl(uint8_t value);
+PC_IMPORT(HostPageShown) void HostPageShown(uint16_t top_line);
 }
 }  // namespace js
 
@@ -148,4 +149,8 @@ uint8_t RetraceStatus() {
 
 void ModeControl(uint8_t value) {
   js::ModeControl(value);
+}
+
+void HostPageShown(uint16_t top_line) {
+  js::HostPageShown(top_line);
 }
