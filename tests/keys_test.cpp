@@ -209,7 +209,6 @@ TEST(KeyDecoder, UnknownSequencesVanishWhole) {
       {"Shift+Up", "\033[1;2A", ""},
       {"Ctrl+Right", "\033[1;5C", ""},
       {"rxvt Ctrl+Up", "\033Oa", ""},
-      {"rxvt Alt+Up", "\033\033[A", ""},
       {"kitty Alt+H", "\033[104;3u", ""},
       {"focus in", "\033[I", ""},
       {"SGR mouse press", "\033[<0;12;5M", ""},
@@ -229,8 +228,8 @@ TEST(KeyDecoder, UnknownSequencesVanishWhole) {
   }
 }
 
-// ESC is the ESC key only when nothing follows within the escape delay;
-// the chunks here arrive that far apart.
+// ESC is the ESC key when nothing follows within the escape delay, or when
+// another ESC follows at once; the chunks here arrive that far apart.
 TEST(KeyDecoder, EscapeDelayDecides) {
   struct TimedCase {
     const char* name;
@@ -240,8 +239,11 @@ TEST(KeyDecoder, EscapeDelayDecides) {
   const TimedCase cases[] = {
       {"ESC", {"\033"}, "\033"},
       {"ESC twice", {"\033", "\033"}, "\033\033"},
+      {"ESC twice at once", {"\033\033"}, "\033\033"},
+      {"ESC four times at once", {"\033\033\033\033"}, "\033\033\033\033"},
+      {"ESC and ESC with a key at once", {"\033\033[6~"}, "\033" + Ext(0x51)},
+      {"ESC and Alt+H at once", {"\033\033h"}, "\033" + Ext(0x23)},
       {"ESC then a letter", {"\033", "h"}, "\033h"},
-      {"Alt+Esc", {"\033\033"}, ""},
       {"Alt+Shift+O", {"\033O"}, Ext(0x18)},
       {"Alt+Shift+P", {"\033P"}, Ext(0x19)},
       {"Alt+]", {"\033]"}, Ext(0x1B)},

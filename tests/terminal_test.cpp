@@ -290,6 +290,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Typed{"DcsAnswer", "\033P1$r0m\033\\"}),
     scenario::CaseName());
 
+// ESCs that arrive in one read each count: the first ESC of two is no Alt.
+
+class EscapesAtOnce : public ViewerInTerminal, public testing::WithParamInterface<Typed> {};
+
+TEST_P(EscapesAtOnce, EndTheViewer) {
+  Start();
+  ASSERT_TRUE(WaitForStartScreen());
+  terminal_.Type(GetParam().bytes);
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+  vt::ExpectRestored(terminal_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Escapes, EscapesAtOnce,
+                         testing::Values(Typed{"Two", "\033\033"},
+                                         Typed{"Four", "\033\033\033\033"},
+                                         Typed{"TwoAtTheFindPrompt", "f\033\033"}),
+                         scenario::CaseName());
+
 // ---- Ways out ----------------------------------------------------------------------
 
 TEST_F(ViewerInTerminal, EscRestoresTheTerminal) {

@@ -324,9 +324,10 @@ std::string KeyDecoder::EscapeByte(uint8_t byte) {
       state_ = State::kString;
       break;
     case kEsc:
-      // ESC ESC: Alt with whatever the second ESC begins.
-      meta_ = true;
-      return "";
+      // ESC ESC, however fast: the first is the ESC key, the second begins
+      // afresh (a key of its own, or what follows it).
+      Begin(State::kEscape, byte);
+      return std::string(1, static_cast<char>(kEsc));
     default:
       if (byte >= 0x20 && byte < kDel) return Finish(AltKey(byte));
       if (byte < 0x80) return Finish("");  // Alt with a control key: no PC key
