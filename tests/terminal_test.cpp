@@ -197,20 +197,24 @@ TEST_F(ViewerInTerminal, KeysMoveThroughTheDocument) {
   vt::ExpectRestored(terminal_);
 }
 
-// Alt+H asks for the printer however the terminal sends Alt; "n" brings
-// the page back.
-TEST_F(ViewerInTerminal, AltKeysAsEscapeOrEightBitMeta) {
+// Alt+H asks for the printer when the terminal sends Alt as ESC and the key,
+// as xterm is asked to; "n" brings the page back. In UTF-8, è and æ are
+// characters, as typed on French or Italian keyboards: they open no
+// question, and the find prompt takes è.
+TEST_F(ViewerInTerminal, AltKeysAsEscapeAndAccentsAsCharacters) {
   Start();
   ASSERT_TRUE(WaitForStartScreen());
-  // xterm was asked to send Alt as ESC and the key.
   EXPECT_NE(terminal_.output().find("\033[?1036s\033[?1036h"), std::string::npos);
-  for (const char* alt_h : {"\033h", "\xc3\xa8"}) {
-    SCOPED_TRACE(testing::PrintToString(alt_h));
-    terminal_.Type(alt_h);
-    ASSERT_TRUE(terminal_.WaitForText("Printer ready? <y/n>: "));
-    terminal_.Type("n");
-    EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(0); }));
-  }
+  terminal_.Type("\033h");
+  ASSERT_TRUE(terminal_.WaitForText("Printer ready? <y/n>: "));
+  terminal_.Type("n");
+  EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(0); }));
+  terminal_.Type("\xc3\xa8\xc3\xa6");
+  terminal_.WaitForQuiet();
+  EXPECT_EQ(terminal_.Text().find("Printer ready?"), std::string::npos) << terminal_.Text();
+  EXPECT_EQ(terminal_.Row(10), ManualRow(10));
+  terminal_.Type("f\xc3\xa8");
+  EXPECT_TRUE(terminal_.WaitForText(" Find:è")) << terminal_.Text();
 }
 
 TEST_F(ViewerInTerminal, FailedFindRingsTheBell) {
