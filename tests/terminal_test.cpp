@@ -488,9 +488,9 @@ TEST_F(ViewerInTerminal, RedirectedKeysAndOutputAreTheSameWithoutATerminal) {
 
 // Standard output redirected, keys typed on the terminal: they work as
 // without redirection, and the listing is what the headless viewer writes
-// for the same keys (pages with /s, the help text in both). Alt+] as 8-bit
-// meta closes the help window: unlike ESC it needs no escape delay, so that
-// the keys can follow at once.
+// for the same keys (pages with /s, the help text in both). ESC closes the
+// help window at once, with no escape delay, as the ESC that begins the
+// first PgDn follows it.
 struct Listing {
   const char* name;
   std::vector<std::string> args;
@@ -503,8 +503,8 @@ class RedirectedOutput : public ViewerInTerminal, public testing::WithParamInter
 
 TEST_P(RedirectedOutput, TakesTheKeysFromTheTerminal) {
   const std::vector<std::string>& args = GetParam().args;
-  std::string dos_keys = key::kF1 + key::kAltCloseBracket;
-  std::string typed = "\033OP\xc3\x9d";
+  std::string dos_keys = key::kF1 + key::kEsc;
+  std::string typed = "\033OP\033";
   for (int page = 1; page < 14; ++page) {
     dos_keys += key::kPgDn;
     typed += kPgDn;
