@@ -106,6 +106,21 @@ TEST(KeyStreamTest, YieldsTheBytesThenEscForEver) {
   EXPECT_EQ(pc.GetKey(), 0x1B);
 }
 
+// 03h is a break as a key of its own, never as the scan code behind a 00h
+// (the NUL key's is 03h).
+TEST(KeyStreamTest, BreaksOnCtrlCButNotOnAScanCode) {
+  emu::Pc pc;
+  pc.PushKeys(std::string("\0\x03\0\0\x03", 5));
+  uint8_t key;
+  EXPECT_TRUE(pc.GetKeyOrBreak(&key));
+  EXPECT_EQ(key, 0x00);
+  EXPECT_TRUE(pc.GetKeyOrBreak(&key));
+  EXPECT_EQ(key, 0x03);
+  EXPECT_EQ(pc.GetKey(), 0x00);
+  EXPECT_EQ(pc.GetKey(), 0x00);  // a scan code of 00h; the next byte is a key again
+  EXPECT_FALSE(pc.GetKeyOrBreak(&key));
+}
+
 TEST(KeyStreamTest, AsksTheFrontEndWhenEmpty) {
   emu::Pc pc;
   int waits = 0;

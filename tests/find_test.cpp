@@ -84,7 +84,7 @@ const std::vector<FindCase> kFinds = {
     Match("BracketIsNoBrace", kCases, Find("{a}"), 0, 10, 4, 3),
     Match("AtIsNoBacktick", kCases, Find("`"), 0, 10, 7, 1),
     Match("FFIsNoDF", kMarkers, key::kF3, 0, 14, 1, 1),
-    // The prompt takes 20h-FFh, ignores extended keys and
+    // The prompt takes 20h-FFh, ignores extended keys (the NUL key too) and
     // edits with Backspace; past 12 characters it waits for Enter.
     Match("PromptRefusesControlCharacters", kCases,
           Find("d\1o\x1f"
@@ -93,6 +93,8 @@ const std::vector<FindCase> kFinds = {
     Match("PromptTakesHighBytes", kCafe, Find("caf\x82"), 0, 3, 3, 4),
     Match("HighBytesMatchExactly", kCafe, Find("CAF\x90"), 0, 5, 0, 4),
     Match("PromptIgnoresExtendedKeys", kCases, Find("d" + key::kF5 + "oc"), 0, 4, 2, 3),
+    Match("PromptIgnoresTheNulKey", kCases, Find("d" + key::Extended(kScanCtrl2) + "oc"), 0, 4, 2,
+          3),
     Match("PromptBackspace", kCases, Find("dox\bc\bc"), 0, 4, 2, 3),
     Match("PhraseOf16FindsItsFirst12", Placed(60, {{30, "abcdefghijklX"}}),
           Find("abcdefghijklmnop"), 24, 6, 0, 12),

@@ -49,6 +49,7 @@ const std::vector<PageCase> kPages = {
     Go("EscAtTheLastPageThenDown", kToLastPage + "1\x1b" + key::kDown, 313),
     Go("LettersAndPunctuationRefused", "1a/:Z 3\r", 48),
     Go("ExtendedKeyRefused", "1" + key::kPgDn + key::kF1 + "3\r", 48),
+    Go("NulKeyRefused", "1" + key::Extended(kScanCtrl2) + "3\r", 48),
     Go("HighBytesRefused", std::string("1\x80\xff") + "3\r", 48),
     Go("BackspaceWithNothingTyped", "1\b\b3\r", 48),
     Go("BackspaceDropsADigit", "15\b3\r", 48),

@@ -217,6 +217,26 @@ TEST_F(ViewerInTerminal, AltKeysAsEscapeAndAccentsAsCharacters) {
   EXPECT_TRUE(terminal_.WaitForText(" Find:è")) << terminal_.Text();
 }
 
+// Ctrl-Space (NUL) at a prompt is an extended key there, ignored, and no
+// break: the viewer goes on.
+TEST_F(ViewerInTerminal, NulAtThePromptsIsIgnored) {
+  Start();
+  ASSERT_TRUE(WaitForStartScreen());
+  terminal_.Type(
+      std::string("5\0"
+                  "3\r",
+                  4));
+  EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(48); }))
+      << terminal_.Text();
+  terminal_.Type(
+      std::string("f\0"
+                  "x",
+                  3));
+  EXPECT_TRUE(terminal_.WaitForText(" Find:x")) << terminal_.Text();
+  terminal_.Type("\033\033");
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+}
+
 TEST_F(ViewerInTerminal, FailedFindRingsTheBell) {
   Start();
   ASSERT_TRUE(WaitForStartScreen());

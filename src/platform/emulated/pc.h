@@ -101,6 +101,7 @@ class Pc {
   // DOS AH=08h: a key as GetKey, except that Ctrl-C (03h) runs the system's
   // break handling, which echoes ^C and a line end on the console; it then
   // returns false and the program is to end with kBreakExitCode (run.h).
+  // The scan code after a 00h is never a break, 03h (the NUL key's) too.
   bool GetKeyOrBreak(uint8_t* key);
   bool Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written);
   bool EndPrintJob() { return !on_print_job_end || on_print_job_end(); }
@@ -149,6 +150,7 @@ class Pc {
 
   std::deque<uint8_t> keys_;
   bool keys_ended_ = false;
+  bool scan_code_next_ = false;  // the last key byte read was 00h: a scan code follows
   bool screen_used_ = false;
   uint8_t retrace_ = 0;
   Files files_;

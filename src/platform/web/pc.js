@@ -91,6 +91,7 @@ class Pc {
 
     this.keys = [];
     this.keysEnded = false;
+    this.scanCodeNext = false;  // the last key byte read was 00h: a scan code follows
     this.retrace = 0;
     this.openFiles = new Map();  // DOS handle -> {file, failed: a write failed}
     this.nextHandle = 5;
@@ -209,7 +210,11 @@ class Pc {
   // DOS AH=07h: a key byte, or a promise of one while the queue is empty.
   getKey() {
     ++this.keyReads;
-    return this.takeKey();
+    const scanCode = this.scanCodeNext;
+    return after(this.takeKey(), (key) => {
+      this.scanCodeNext = !scanCode && key === 0;
+      return key;
+    });
   }
 
   takeKey() {
@@ -230,8 +235,10 @@ class Pc {
   // break handling, which echoes ^C and a line end on the console; the key is
   // then null and the program is to end with kBreakExitCode.
   getKeyOrBreak() {
+    // The scan code of an extended key is no break, though the NUL key's is 03h.
+    const scanCode = this.scanCodeNext;
     return after(this.getKey(), (key) => {
-      if (key !== 0x03) return key;
+      if (scanCode || key !== 0x03) return key;
       for (const ch of [0x5e, 0x43, 0x0d, 0x0a]) this.teletype(ch);
       return null;
     });
