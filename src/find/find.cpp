@@ -57,8 +57,9 @@ bool SearchPass() {
 LineIndex Search() {
   for (;;) {
     if (SearchPass()) {
-      const LineIndex top = PageToTop(static_cast<uint16_t>(State.Find.FindLine / kPageLines + 1));
-      State.Find.MatchRow = static_cast<uint8_t>(State.Find.FindLine - top);
+      // The top of the page that holds the line.
+      State.Find.MatchRow = static_cast<uint8_t>(State.Find.FindLine % kPageLines);
+      const LineIndex top = static_cast<LineIndex>(State.Find.FindLine - State.Find.MatchRow);
       SetCursor(State.Find.MatchRow, State.Find.MatchCol);
       State.Find.MatchShown = true;
       return top;

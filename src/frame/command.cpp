@@ -109,7 +109,6 @@ bool GetCommand() {
       top = MoveByKey(key.Code);
     }
   }
-  if (top == -1) top = 0;
   State.View.NextLine = top;
   return false;
 }

@@ -13,38 +13,20 @@ constexpr char kPagePrompt[] = " Page:     ";
 constexpr uint8_t kPagePromptColumn = 44;
 constexpr uint8_t kPageDigitsColumn = kPagePromptColumn + 7;
 
-// The view stays: NextLine goes back to the page on screen.
-LineIndex KeepView() {
-  State.View.NextLine = State.View.TopLine;
-  DrawStatusBar();
-  HideCursor();
-  return State.View.NextLine;
-}
-
+// The page number typed at the prompt: Enter alone, ESC or a page that is
+// not in the document keeps the view (redrawn but for ESC).
 LineIndex GoToPage() {
   ShowCursor();
   SetCursor(kStatusRow, kPagePromptColumn);
   WriteStdout(kPagePrompt, sizeof kPagePrompt - 1);
   SetCursor(kStatusRow, kPageDigitsColumn);
-  if (EnterLine(&State.PageEntry, true)) return KeepView();
-
-  LineIndex top;
-  if (State.PageEntry.Count == 0) {
-    top = State.View.TopLine;
-  } else {
-    uint16_t page = 0;
-    uint16_t weight = 1;
-    for (uint8_t i = State.PageEntry.Count; i > 0; --i) {
-      page += (State.PageEntry.Slots[i - 1] & 0x0F) * weight;
-      weight *= 10;
-    }
-    top = PageToTop(page);
-  }
-  State.View.NextLine = top;
-  DrawStatusBar();
-  HideCursor();
+  if (EnterLine(&State.PageEntry, true)) return State.View.TopLine;
   State.View.RedrawPending = true;
-  return top;
+  if (State.PageEntry.Count == 0) return State.View.TopLine;
+  uint16_t page = 0;
+  for (uint8_t i = 0; i < State.PageEntry.Count; ++i)
+    page = page * 10 + (State.PageEntry.Slots[i] & 0x0F);
+  return PageToTop(page);
 }
 
 }  // namespace
@@ -81,8 +63,10 @@ bool EnterLine(EntryBuffer* buffer, bool ends_when_full) {
 }
 
 LineIndex KeyEntry(uint8_t key) {
-  if (key >= '0' && key <= '9') return GoToPage();
-  return KeepView();
+  const LineIndex top = key >= '0' && key <= '9' ? GoToPage() : State.View.TopLine;
+  DrawStatusBar();
+  HideCursor();
+  return top;
 }
 
 LineIndex PageToTop(uint16_t n) {
