@@ -28,7 +28,9 @@ class Files {
   // The count written, less when the file cannot take more, -1 when the
   // handle is no open file.
   long Write(uint16_t handle, const uint8_t* bytes, uint16_t count);
-  void Close(uint16_t handle);
+  // Puts the file in its place; false when it did not get there (a write,
+  // the flush, the close or the rename failed) or the handle is no open file.
+  bool Close(uint16_t handle);
   bool IsOpen(uint16_t handle) const { return open_.count(handle) > 0; }
   // Why files could not be written, a line each ("cannot write NAME: ...").
   const std::vector<std::string>& errors() const { return errors_; }
