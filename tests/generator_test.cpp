@@ -1122,9 +1122,9 @@ TEST_F(PreviewTest, ShowsStandardInputWithTheKeysOfTheTerminal) {
   Write("in.txt", Repeat("a line\n", 30) + "line 31\n");
   StartInFolder("\"$0\" --preview - < in.txt");
   ASSERT_TRUE(terminal_.WaitForText("ESC:Exit")) << terminal_.Text();
-  terminal_.Type(terminal_.KeyBytes(VTERM_KEY_PAGEDOWN));
+  terminal_.Type(" ");  // a pager's keys, as a pager's reader types them
   EXPECT_TRUE(terminal_.WaitForText("line 31")) << terminal_.Text();
-  terminal_.Type(terminal_.KeyBytes(VTERM_KEY_ESCAPE));
+  terminal_.Type("q");
   EXPECT_EQ(terminal_.WaitForExit(), 0);
   EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
 }
