@@ -1,8 +1,8 @@
 // The WebAssembly build against the native one: every replayable scenario of
 // the core's tests, run under Node through the page's own script
 // (web/replay.js), must leave the same machine behind as on the native
-// build. One Node process replays them all; the printer and the disk it
-// reaches are this test's, the very ones a native run has.
+// build. One Node process replays them all; the printer, the disk and the
+// page hook it reaches are this test's, the very ones a native run has.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
@@ -45,7 +45,7 @@ std::pair<std::string, std::string> ReadField() {
   return {header.substr(0, blank), bytes};
 }
 
-// Answers a hook of the web build's PC with `pc`'s printer and disk.
+// Answers a hook of the web build's PC with `pc`'s printer, disk and page hook.
 long Answer(const std::string& hook, const std::string& bytes, emu::Pc& pc) {
   uint16_t written;
   if (hook == "printer")
@@ -62,8 +62,9 @@ long Answer(const std::string& hook, const std::string& bytes, emu::Pc& pc) {
   if (hook == "write")
     return pc.disk->Write(handle, reinterpret_cast<const uint8_t*>(bytes.data()) + 2,
                           static_cast<uint16_t>(bytes.size() - 2));
-  if (hook == "close") {
-    pc.disk->Close(static_cast<uint16_t>(std::stoul(bytes)));
+  if (hook == "close") return pc.disk->Close(static_cast<uint16_t>(std::stoul(bytes)));
+  if (hook == "page_shown") {
+    pc.HostPageShown(static_cast<uint16_t>(std::stoul(bytes)));
     return 0;
   }
   throw std::runtime_error("replay.js asks for " + hook);
@@ -80,7 +81,7 @@ emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc) {
   std::map<std::string, std::string> out;
   for (auto field = ReadField(); field.first != "done"; field = ReadField()) {
     if (field.first == "printer" || field.first == "print_job_end" || field.first == "create" ||
-        field.first == "write" || field.first == "close")
+        field.first == "write" || field.first == "close" || field.first == "page_shown")
       Node().Write(Field("answer", std::to_string(Answer(field.first, field.second, pc))));
     else
       out[field.first] = field.second;
@@ -132,6 +133,8 @@ TEST_P(WebDifferentialTest, LeavesTheMachineAsTheNativeBuildDoes) {
   const Result native = scenario::RunNative(GetParam());
   scenario::ExpectSameMachine(native, web);
   EXPECT_EQ(native.print_job_ends, web.print_job_ends);
+  EXPECT_EQ(native.pages_shown, web.pages_shown);
+  EXPECT_EQ(native.shown_top_line, web.shown_top_line);
 }
 
 const auto kReplayName = [](const testing::TestParamInfo<Scenario>& info) {

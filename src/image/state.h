@@ -40,16 +40,16 @@ constexpr uint8_t kMostEntrySlots = 12;
 
 struct __attribute__((packed, aligned(1))) EntryBuffer {
   uint8_t MaxLength;               // character slots this prompt takes
-  uint8_t Count;                   // characters stored by the last entry
+  uint8_t Count;                   // characters stored by the last entry not cancelled
   uint8_t Slots[kMostEntrySlots];  // slots past Count keep an earlier entry's characters
-  int8_t LowBound;                 // lowest character accepted, as a signed byte
-  uint8_t HighBound;               // highest character accepted, as an unsigned byte
+  uint8_t LowBound;                // lowest character accepted
+  uint8_t HighBound;               // highest character accepted
 };
 
 // ---- The find and its match (find/) -----------------------------------------------
 
 struct __attribute__((packed, aligned(1))) FindState {
-  EntryBuffer FindEntry;  // the find text; its Count is the text's length
+  EntryBuffer FindEntry;  // the find text, letters folded; its Count is the text's length
   uint16_t FindLine;      // the next pass starts at the line after this one
   uint16_t FindEnd;       // the bound of the current pass
   uint16_t WrapEnd;       // the top line the find started from
@@ -76,7 +76,7 @@ constexpr ViewerState kInitialState = {
                            .Count = 0,
                            .Slots = {},
                            .LowBound = 0x20,
-                           .HighBound = 0x80},
+                           .HighBound = 0xFF},
              .FindLine = 0,
              .FindEnd = 0,
              .WrapEnd = 0,

@@ -7,9 +7,10 @@
 // Both streams are fields of the form "NAME LENGTH\n", LENGTH bytes, "\n".
 // A scenario is the fields adapter (emu::Adapter as a number), tail (the
 // 128-byte command tail), keys, block (the image block), redirected and stop
-// ("0" or "1"), then "run". While it runs, the PC's printer and disk are the
-// test's: each hook is a request (printer, print_job_end, create, write,
-// close) that the test answers with the field "answer", a number. At its end
+// ("0" or "1"), then "run". While it runs, the PC's printer, disk and page
+// hook are the test's: each hook is a request (printer, print_job_end,
+// create, write, close, page_shown) that the test answers with the field
+// "answer", a number. At its end
 // come the machine's fields and "done". The keys come one at a time, each
 // after the viewer has started to wait for it, so that every key read
 // suspends the module.
@@ -104,10 +105,11 @@ async function Replay(module, scenario) {
     printerWrite: (bytes) => Ask('printer', bytes),
     printJobEnd: () => Ask('print_job_end') !== 0,
     beep: () => {},
+    pageShown: (topLine) => Ask('page_shown', topLine),
     fileCreate: (name) => Ask('create', name),
     fileWrite: (handle, bytes) =>
         Ask('write', Buffer.concat([Buffer.of(handle, handle >> 8), bytes])),
-    fileClose: (handle) => Ask('close', handle),
+    fileClose: (handle) => Ask('close', handle) !== 0,
   });
   if (outcome.refused) {
     WriteField('refused', outcome.refused);

@@ -123,9 +123,9 @@ long Files::Write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
   return static_cast<long>(done);
 }
 
-void Files::Close(uint16_t handle) {
+bool Files::Close(uint16_t handle) {
   const auto found = open_.find(handle);
-  if (found == open_.end()) return;
+  if (found == open_.end()) return false;
   File& file = found->second;
   if (!file.failed && !file.temporary.empty() && fsync(file.fd) != 0)
     Fail(file, "write", strerror(errno));
@@ -137,8 +137,10 @@ void Files::Close(uint16_t handle) {
           0)
     Fail(file, "write", strerror(errno));
   file.temporary.clear();
+  const bool placed = !file.failed;
   Drop(file);
   open_.erase(found);
+  return placed;
 }
 
 }  // namespace emu

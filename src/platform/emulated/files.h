@@ -30,7 +30,9 @@ class Files : public Disk {
 
   bool Create(const char* name, uint16_t* handle) override;
   long Write(uint16_t handle, const uint8_t* bytes, uint16_t count) override;
-  void Close(uint16_t handle) override;
+  // Puts the file in its place; false when it did not get there (a write,
+  // the flush, the close or the rename failed) or the handle is no open file.
+  bool Close(uint16_t handle) override;
   bool IsOpen(uint16_t handle) const override { return open_.count(handle) > 0; }
   // Why files could not be written, a line each ("cannot write NAME: ...").
   const std::vector<std::string>& errors() const { return errors_; }

@@ -235,6 +235,13 @@ void Pc::Teletype(uint8_t ch) {
     ScrollUp();
 }
 
+// ---- The host ---------------------------------------------------------------------
+
+void Pc::HostPageShown(uint16_t top_line) {
+  shown_top_line = top_line;
+  if (on_page_shown) on_page_shown(top_line);
+}
+
 // ---- DOS ----------------------------------------------------------------------
 
 long Pc::Sink(const std::function<long(const uint8_t*, uint32_t)>& hook, std::string& store,
@@ -254,18 +261,23 @@ uint8_t Pc::DosGetKey() {
   while (next_key_ == keys_.size() && !keys_ended_) {
     if (!on_key_wait || !on_key_wait()) keys_ended_ = true;
   }
-  if (next_key_ == keys_.size()) return kKeyEsc;  // past the end of the stream: ESC for ever
-  const uint8_t key = static_cast<uint8_t>(keys_[next_key_++]);
+  const bool scan_code = scan_code_next_;
+  // Past the end of the stream: ESC for ever.
+  const uint8_t key =
+      next_key_ == keys_.size() ? kKeyEsc : static_cast<uint8_t>(keys_[next_key_++]);
   if (next_key_ == keys_.size()) {
     keys_.clear();
     next_key_ = 0;
   }
+  scan_code_next_ = !scan_code && key == 0x00;
   return key;
 }
 
 bool Pc::GetKeyOrBreak(uint8_t* key) {
+  // The scan code of an extended key is no break, though the NUL key's is 03h.
+  const bool scan_code = scan_code_next_;
   *key = DosGetKey();
-  if (*key != kKeyCtrlC) return true;
+  if (scan_code || *key != kKeyCtrlC) return true;
   for (const char* echo = "^C\r\n"; *echo; ++echo) Teletype(static_cast<uint8_t>(*echo));
   return false;
 }
@@ -326,8 +338,8 @@ uint16_t Pc::DosDeviceInfo(uint16_t handle) {
   return disk && disk->IsOpen(handle) ? kFileOnC : 0;
 }
 
-void Pc::DosClose(uint16_t handle) {
-  if (disk) disk->Close(handle);
+bool Pc::DosClose(uint16_t handle) {
+  return disk && disk->Close(handle);
 }
 
 }  // namespace emu

@@ -34,7 +34,8 @@ class Disk {
   // The count written, less when the file cannot take more, -1 when the
   // handle is no open file.
   virtual long Write(uint16_t handle, const uint8_t* bytes, uint16_t count) = 0;
-  virtual void Close(uint16_t handle) = 0;
+  // False when the file did not reach its name.
+  virtual bool Close(uint16_t handle) = 0;
   virtual bool IsOpen(uint16_t handle) const = 0;
 
  protected:
@@ -92,6 +93,8 @@ class Pc {
   std::function<void()> on_screen_use;
   // Receives every character given to the console teletype, before it acts.
   std::function<void(uint8_t)> on_teletype;
+  // Called after each page the program draws, with its first line.
+  std::function<void(uint16_t top_line)> on_page_shown;
 
   // ---- Machine state (read by front ends and tests) -------------------------
   uint8_t colour_memory[kVideoBytes];
@@ -107,6 +110,7 @@ class Pc {
   int beeps = 0;
   long retrace_waits = 0;  // completed waits: reads that saw bit 3 set
   long key_reads = 0;
+  int shown_top_line = -1;  // the first line of the page drawn last; -1 before the first
 
   uint8_t* VideoSegment(uint16_t segment);  // nullptr for any other segment
   // Page 0 of the active adapter, the cells the screen shows: each row's
@@ -133,7 +137,8 @@ class Pc {
 #undef SERVICE
 
   // DosGetKeyBreak short of ending: false after the break handling, which
-  // echoes ^C and a line end on the console.
+  // echoes ^C and a line end on the console. The scan code after a 00h is
+  // never a break, 03h (the NUL key's) too.
   bool GetKeyOrBreak(uint8_t* key);
   void Teletype(uint8_t ch);  // BIOS teletype at the cursor
   // The program's first drawing: a CPU emulator whose stores reach video
@@ -154,6 +159,7 @@ class Pc {
   std::string keys_;  // the key stream, read from `next_key_` on
   size_t next_key_ = 0;
   bool keys_ended_ = false;
+  bool scan_code_next_ = false;  // the last key byte read was 00h: a scan code follows
   bool screen_used_ = false;
   uint8_t retrace_ = 0;
 };

@@ -13,21 +13,24 @@
 #define HOST_IMPORT(name) __attribute__((import_module("host"), import_name(#name)))
 #define EXPORT(name) __attribute__((export_name(#name)))
 
-extern "C" {
+// The script's side of each hook, imported from "host" under the name given.
+namespace script {
 // Called when the key stream is empty: the script pushes keys (PushKeys)
 // and returns true, or returns false at the stream's end. It may suspend
 // the module meanwhile (asyncify): the page waits for the reader's keys.
-HOST_IMPORT(KeyWait) bool HostKeyWait();
-HOST_IMPORT(PrinterWrite) int32_t HostPrinterWrite(const uint8_t* bytes, uint32_t count);
-HOST_IMPORT(PrintJobEnd) bool HostPrintJobEnd();
-HOST_IMPORT(Beep) void HostBeep();
+HOST_IMPORT(KeyWait) bool KeyWait();
+HOST_IMPORT(PrinterWrite) int32_t PrinterWrite(const uint8_t* bytes, uint32_t count);
+HOST_IMPORT(PrintJobEnd) bool PrintJobEnd();
+HOST_IMPORT(Beep) void Beep();
+HOST_IMPORT(PageShown) void PageShown(uint16_t top_line);
 // The disk: a file by `name` (ASCIIZ), its handle, or -1 when none is made.
-HOST_IMPORT(FileCreate) int32_t HostFileCreate(const char* name);
-HOST_IMPORT(FileWrite) int32_t HostFileWrite(uint16_t handle, const uint8_t* bytes, uint16_t count);
-HOST_IMPORT(FileClose) void HostFileClose(uint16_t handle);
+HOST_IMPORT(FileCreate) int32_t FileCreate(const char* name);
+HOST_IMPORT(FileWrite) int32_t FileWrite(uint16_t handle, const uint8_t* bytes, uint16_t count);
+// Whether the file got its name.
+HOST_IMPORT(FileClose) bool FileClose(uint16_t handle);
 // Ends the run; never returns.
-HOST_IMPORT(End) void HostEnd(int32_t exit_code, bool by_break);
-}
+HOST_IMPORT(End) void End(int32_t exit_code, bool by_break);
+}  // namespace script
 
 namespace {
 
@@ -38,19 +41,19 @@ class HostDisk final : public emu::Disk {
   bool Create(const char* name, uint16_t* handle) override {
     uint16_t* const free = Find(kNoFile);
     if (!free) return false;  // too many open files
-    const int32_t made = HostFileCreate(name);
+    const int32_t made = script::FileCreate(name);
     if (made < 0) return false;
     *handle = *free = static_cast<uint16_t>(made);
     return true;
   }
   long Write(uint16_t handle, const uint8_t* bytes, uint16_t count) override {
-    return IsOpen(handle) ? HostFileWrite(handle, bytes, count) : -1;
+    return IsOpen(handle) ? script::FileWrite(handle, bytes, count) : -1;
   }
-  void Close(uint16_t handle) override {
+  bool Close(uint16_t handle) override {
     uint16_t* const file = Find(handle);
-    if (!file) return;
+    if (!file) return false;
     *file = kNoFile;
-    HostFileClose(handle);
+    return script::FileClose(handle);
   }
   bool IsOpen(uint16_t handle) const override {
     return handle != kNoFile && const_cast<HostDisk*>(this)->Find(handle);
@@ -72,7 +75,7 @@ emu::Pc* pc = nullptr;
 }  // namespace
 
 void emu::End(const Outcome& outcome) {
-  HostEnd(outcome.exit_code, outcome.by_break);
+  script::End(outcome.exit_code, outcome.by_break);
   __builtin_trap();
 }
 
@@ -93,10 +96,11 @@ int Start(const uint8_t* block, uint32_t size, int adapter, const uint8_t* tail,
   if (tail) memcpy(pc->command_tail, tail, sizeof pc->command_tail);
   pc->stdout_redirected = stdout_redirected;
   pc->disk = new HostDisk;
-  pc->on_key_wait = HostKeyWait;
-  pc->on_printer = HostPrinterWrite;
-  pc->on_print_job_end = HostPrintJobEnd;
-  pc->on_beep = HostBeep;
+  pc->on_key_wait = script::KeyWait;
+  pc->on_printer = script::PrinterWrite;
+  pc->on_print_job_end = script::PrintJobEnd;
+  pc->on_beep = script::Beep;
+  pc->on_page_shown = script::PageShown;
   emu::running = pc;
   ViewerMain();
 }

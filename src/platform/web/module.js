@@ -57,9 +57,11 @@ class Machine {
 //                        failure
 //   printJobEnd()        the end of a print job: whether it printed
 //   beep()
+//   pageShown(topLine)   the viewer has drawn the page from that line (if
+//                        the host would know)
 //   fileCreate(name)     a file of that name (bytes): its handle, or -1
 //   fileWrite(handle, bytes)  the count written, less or -1 on failure
-//   fileClose(handle)
+//   fileClose(handle)    whether the file got its name
 // and sets the PC up: `adapter` (emu::Adapter, 0 a CGA), `tail` (the 128-byte
 // command tail, or none), `stdoutRedirected`. Calls started(machine) once
 // the module runs. Resolves to the ProgramEnd of the run, or to {refused}
@@ -96,6 +98,7 @@ async function RunViewer(module, block, host) {
     PrinterWrite: (bytes, count) => host.printerWrite(machine.bytes(bytes, count)),
     PrintJobEnd: () => host.printJobEnd(),
     Beep: () => host.beep(),
+    PageShown: (topLine) => host.pageShown && host.pageShown(topLine),
     FileCreate: (address) => host.fileCreate(name(address)),
     FileWrite: (handle, bytes, count) => host.fileWrite(handle, machine.bytes(bytes, count)),
     FileClose: (handle) => host.fileClose(handle),

@@ -168,6 +168,7 @@ function Downloads() {
     fileClose: (handle) => {
       Download(files.get(handle));
       files.delete(handle);
+      return true;
     },
   };
 }
