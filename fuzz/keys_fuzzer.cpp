@@ -59,9 +59,9 @@ Document OneLine() {
   return document;
 }
 
-const std::vector<Document>& Documents() {
-  static const std::vector<Document> documents = {scenario::Manual(), EdgeRecords(), OneLine(),
-                                                  scenario::NumberedLines(kMostLines)};
+const std::vector<scenario::SharedDocument>& Documents() {
+  static const std::vector<scenario::SharedDocument> documents = {
+      scenario::Manual(), EdgeRecords(), OneLine(), scenario::NumberedLines(kMostLines)};
   return documents;
 }
 
@@ -145,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (!result.files.empty()) {
     Require(!hard_copy && AskedFor(keys, kScanAltF), "wrote a file without Alt+F and a yes");
-    Require(result.files.size() == 1 && result.files.begin()->first == run.document.CloneName,
+    Require(result.files.size() == 1 && result.files.begin()->first == run.document->CloneName,
             "wrote a file other than the clone file");
     Require(result.files.begin()->second == stream, "clone file is not the document");
   }

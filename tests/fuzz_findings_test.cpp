@@ -29,7 +29,7 @@ void PrintTo(const EmptyRecordCase& one, std::ostream* out) {
 class EmptyRecordPrintTest : public testing::TestWithParam<EmptyRecordCase> {};
 
 TEST_P(EmptyRecordPrintTest, PrintsWholeOnAPrinterWithRoom) {
-  const Scenario run = {.document = {.Records = {"", "text", ""}},
+  const Scenario run = {.document = scenario::Document{.Records = {"", "text", ""}},
                         .args = GetParam().args,
                         .keys = GetParam().keys,
                         .stop_when_keys_run_out = false,  // and then ESC

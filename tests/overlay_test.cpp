@@ -245,8 +245,9 @@ TEST(CloneTest, WritesEveryLineOfTheManualWithCrLfAndNothingAfter) {
 
 TEST(CloneTest, TakesTheNameFromTheImage) {
   Scenario run = Viewing("", key::kAltF + "y");
-  run.document = scenario::NumberedLines(3);
-  run.document.CloneName = "NOTES.TXT";
+  Document notes = scenario::NumberedLines(3);
+  notes.CloneName = "NOTES.TXT";
+  run.document = notes;
   const Result result = RunNative(run);
   EXPECT_EQ(result.files,
             (std::map<std::string, std::string>{{"NOTES.TXT", "line 0\r\nline 1\r\nline 2\r\n"}}));

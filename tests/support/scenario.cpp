@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
 
 #include "frame/frame.h"
 #include "gen/native_image.h"
@@ -41,12 +42,27 @@ std::map<std::string, std::string> ReadFiles(const std::filesystem::path& direct
   return found;
 }
 
+// The one copy of the manual, which every scenario of it shares.
+const std::shared_ptr<const Document>& SharedManual() {
+  static const std::shared_ptr<const Document> manual =
+      std::make_shared<const Document>(LoadManual());
+  return manual;
+}
+
 }  // namespace
 
 const Document& Manual() {
-  static const Document manual = LoadManual();
-  return manual;
+  return *SharedManual();
 }
+
+SharedDocument::SharedDocument() : document_(SharedManual()) {}
+
+SharedDocument::SharedDocument(const Document& document)
+    : document_(&document == &Manual() ? SharedManual()
+                                       : std::make_shared<const Document>(document)) {}
+
+SharedDocument::SharedDocument(Document&& document)
+    : document_(std::make_shared<const Document>(std::move(document))) {}
 
 uint8_t Result::Cell(int row, int column) const {
   const auto& page = monochrome ? mono_memory : colour_memory;
@@ -125,7 +141,7 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
 }
 
 Result RunNative(const Scenario& scenario) {
-  for (const std::string& record : scenario.document.Records)
+  for (const std::string& record : scenario.document->Records)
     if (record.size() > 255) throw std::invalid_argument("a record holds at most 255 bytes");
   // The block the generator would write, installed as the native viewer's
   // loader installs it.

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -26,11 +27,30 @@ using Document = gen::Document;
 // The built-in manual, read back from the records inside build/vadazud.
 const Document& Manual();
 
+// A scenario's document, shared by every copy of the scenario rather than
+// copied with it: scenarios are copied into tables, the replays' list and
+// each test's parameter, and the manual alone is 321 records. It stands
+// where a document is read (`ShowsPage(result, run.document, 0)`) and is
+// set from one (`.document = NumberedLines(30)`); the manual is never
+// copied, so a run of it costs nothing to set up.
+class SharedDocument {
+ public:
+  SharedDocument();  // the manual
+  SharedDocument(const Document& document);
+  SharedDocument(Document&& document);
+
+  operator const Document&() const { return *document_; }
+  const Document* operator->() const { return document_.get(); }
+
+ private:
+  std::shared_ptr<const Document> document_;
+};
+
 // A scenario, written with designated initializers:
 //   {.name = "Find.Repeat", .document = ..., .keys = "Fdoc\rR"}
 struct Scenario {
   std::string name;
-  Document document = Manual();
+  SharedDocument document;        // the manual unless set
   std::vector<std::string> args;  // the words after the program name
   std::string keys;               // DOS key bytes (namespace key below)
   // When the keys are used up the run stops where it stands, so that the
