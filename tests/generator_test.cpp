@@ -307,7 +307,7 @@ TEST_F(GeneratorTest, ChangesReplacesOrRefusesWhatCodePage437Lacks) {
       // A long run is shown by its start.
       {"«" + Repeat("Ж", 30) + "»",
        {},
-       "\xAE" + std::string(30, 'Z') + "\xAF",
+       std::string("\xAE") + std::string(30, 'Z') + "\xAF",
        kChanged + "30 characters that code page 437 lacks, on 1 line: line 1, column 2: " +
            Repeat("Ж", 20) + "… → " + std::string(20, 'Z') + "…\n"},
       {"it’s",
