@@ -165,7 +165,7 @@ TEST_F(ViewerInTerminal, Latin1LocaleShowsItsOwnCharacters) {
   std::ofstream(text) << "caf\u00e9 \u00bd \u2248 \u2554\u2550\u2557\n";
   ASSERT_EQ(process::Run({process::Built("vadazud-gen"), text, viewer}).status, 0);
   vt::VirtualTerminal latin1(25, 80, false);
-  latin1.Start({viewer}, {"LOCPATH=" VADAZUD_LOCALE_DIR, "LC_ALL=en_US.ISO-8859-1"});
+  latin1.Start({viewer}, {"LOCPATH=" + process::Built("locale"), "LC_ALL=en_US.ISO-8859-1"});
   ASSERT_TRUE(latin1.WaitForText("PgDn")) << latin1.Text();
   // The emulator takes the Latin-1 bytes for ASCII; what was sent shows them.
   EXPECT_NE(latin1.output().find("caf\xe9 \xbd ~ "), std::string::npos);

@@ -28,8 +28,8 @@ std::string Field(const std::string& name, const std::string& bytes = "") {
 // The Node process, started at the first replay.
 process::Conversation& Node() {
   static process::Conversation node({VADAZUD_NODE, VADAZUD_SOURCE_DIR "/tests/web/replay.js",
-                                     VADAZUD_BUILD_DIR "/vadazud.wasm",
-                                     VADAZUD_BUILD_DIR "/src/platform/web/constants.js"});
+                                     process::Built("vadazud.wasm"),
+                                     process::Built("src/platform/web/constants.js")});
   return node;
 }
 

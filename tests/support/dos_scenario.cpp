@@ -4,13 +4,14 @@
 
 #include "gen/dos_image.h"
 #include "support/files.h"
+#include "support/process.h"
 
 namespace scenario {
 
 namespace {
 
 std::string ReadBuilt(const std::string& name) {
-  const std::string path = VADAZUD_BUILD_DIR "/" + name;
+  const std::string path = process::Built(name);
   const std::string bytes = files::Read(path);
   if (bytes.empty()) throw std::runtime_error("cannot read " + path);
   return bytes;

@@ -55,7 +55,7 @@ class Conversation {
   bool Fill();            // more into buffered_; false at the output's end
 };
 
-// The path of a program in the build folder.
+// The path of a file in the build folder: a program, an image, the locale.
 std::string Built(const std::string& name);
 
 }  // namespace process

@@ -15,6 +15,7 @@
 #include "image/state.h"
 #include "platform/emulated/files.h"
 #include "support/files.h"
+#include "support/process.h"
 
 namespace scenario {
 
@@ -25,7 +26,7 @@ const uint8_t* Bytes(const std::string& bytes) {
 }
 
 Document LoadManual() {
-  const std::string path = VADAZUD_BUILD_DIR "/vadazud";
+  const std::string path = process::Built("vadazud");
   const std::string bytes = files::Read(path);
   ImageBlock block;
   if (FindImageBlock(Bytes(bytes), static_cast<uint32_t>(bytes.size()), &block) !=
