@@ -2,9 +2,11 @@
 # Builds everything and runs every test: set-up included, from a fresh clone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh --tests
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+# BUILD_TESTING on, since README's first command may have configured build/
+# for the programs alone.
+cmake -S . -B build -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 # A Release build with Debian's flags, the minimal and partial configurations,
