@@ -4,6 +4,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --tests
 jobs=$(nproc)
+# Every build below goes through ccache where it is installed, the paths
+# inside this tree hashed relative to it, so that what one configuration
+# compiles as another did (the minimal and partial builds, the DOS and web
+# viewers everywhere) comes from the cache. The objects' debugging
+# information may then name another build folder.
+if command -v ccache >/dev/null; then
+  export CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=true
+fi
 # BUILD_TESTING on, since README's first command may have configured build/
 # for the programs alone.
 cmake -S . -B build -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
