@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzzers in build-fuzz and runs each on its corpus for a bounded
-# time. The test command runs them briefly; for a long campaign by hand:
+# time, as many at once as there are cores (or JOBS). The test command runs
+# them briefly; for a long campaign by hand:
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     (20 seconds each; keys generator image_block
 #                                              terminal_keys)
@@ -23,20 +24,34 @@ cmake --build build-fuzz -j"$jobs" --target "${targets[@]/%/_fuzzer}"
 
 # The generator fuzzer writes an image each run: memory is faster than disk.
 [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
-status=0
-for target in "${targets[@]}"; do
-  found=build-fuzz/found/$target
-  mkdir -p "$found" build-fuzz/crashes
-  log=build-fuzz/$target-fuzz.log
-  echo "fuzzing $target for ${seconds}s"
-  if "build-fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+# Runs one fuzzer; its output goes to build-fuzz/TARGET-fuzz.log.
+fuzz() {
+  local target=$1
+  mkdir -p "build-fuzz/found/$target" build-fuzz/crashes
+  "build-fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
     -dict="fuzz/$target.dict" -artifact_prefix="build-fuzz/crashes/$target-" \
-    "$found" fuzz/corpus/"$target" >"$log" 2>&1; then
-    grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/  $target: /"
-  else
-    status=1
-    echo "$target FAILED; the end of $log:"
-    tail -40 "$log"
-  fi
+    "build-fuzz/found/$target" fuzz/corpus/"$target" >"build-fuzz/$target-fuzz.log" 2>&1
+}
+# Each fuzzer is one process: as many run at once as there are jobs.
+status=0
+for ((first = 0; first < ${#targets[@]}; first += jobs)); do
+  batch=("${targets[@]:first:jobs}")
+  pids=()
+  for target in "${batch[@]}"; do
+    echo "fuzzing $target for ${seconds}s"
+    fuzz "$target" &
+    pids+=($!)
+  done
+  for i in "${!batch[@]}"; do
+    target=${batch[i]}
+    log=build-fuzz/$target-fuzz.log
+    if wait "${pids[i]}"; then
+      grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/  $target: /"
+    else
+      status=1
+      echo "$target FAILED; the end of $log:"
+      tail -40 "$log"
+    fi
+  done
 done
 exit $status
