@@ -5,7 +5,9 @@
 #   - the programs built with nothing but the compilers, CMake, pkg-config,
 #     ncursesw and zlib: every other dependency hidden from CMake, the web
 #     page's tools too, so that vadazud-gen comes without --html;
-#   - the test suite built without any of its optional parts;
+#   - the test suite built without any of its optional parts: each of its
+#     tests one that the full build in build/ has (the test command has run
+#     them there), so that none is run twice;
 #   - the Debian package built from a copy of the sources with nocheck,
 #     checked by lintian, extracted and run: the manual headless, and
 #     vadazud-gen on a text;
@@ -95,7 +97,14 @@ Left out: the WebAssembly viewer's tests under Node
 Left out: the benchmarks
 Left out: the viewer's tests in a real xterm
 Left out: the web page's tests in headless Chromium" "${hidden[@]:1}"
-run_tests build-partial
+test_names() { ctest --test-dir "$1" -N | sed -n 's/^ *Test *#[0-9]*: //p' | LC_ALL=C sort; }
+[ -e build/CTestTestfile.cmake ] ||
+  fail "build/ has no tests: scripts/test.sh builds and runs them there first"
+full=$(test_names build)
+partial=$(test_names build-partial)
+extra=$(LC_ALL=C comm -23 <(echo "$partial") <(echo "$full"))
+[ -z "$extra" ] || fail "build-partial has tests that build/ lacks: $extra"
+echo "$(echo "$partial" | wc -l) tests built, each one of build/'s $(echo "$full" | wc -l)"
 
 echo "== The Debian package"
 version=$(build-release/vadazud-gen --version | sed 's/^vadazud-gen //')
