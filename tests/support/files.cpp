@@ -4,14 +4,16 @@
 #include <stdlib.h>
 
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace files {
 
 std::string Read(const std::filesystem::path& path) {
   std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
+  std::ostringstream bytes;  // copied a buffer at a time, not byte by byte
+  if (file) bytes << file.rdbuf();
+  return bytes.str();
 }
 
 TemporaryFolder::TemporaryFolder(const std::string& prefix) {
