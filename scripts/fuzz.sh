@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Builds the fuzzers in build-fuzz and runs each on its corpus for a bounded
+# Builds the fuzzers in build-asan and runs each on its corpus for a bounded
 # time, as many at once as there are cores (or JOBS). The test command runs
 # them briefly; for a long campaign by hand:
 #
 #   scripts/fuzz.sh [SECONDS] [TARGET...]     (20 seconds each; keys generator image_block
 #                                              terminal_keys)
 #
-# New inputs collect in build-fuzz/found/TARGET. To keep the ones that add
+# New inputs collect in build-asan/found/TARGET. To keep the ones that add
 # coverage, merge them into the committed corpus:
-#   build-fuzz/TARGET_fuzzer -merge=1 fuzz/corpus/TARGET build-fuzz/found/TARGET
-# A failing input lands in build-fuzz/crashes/ and fails this script; rerun it
-# with build-fuzz/TARGET_fuzzer FILE, then make it a test in tests/.
+#   build-asan/TARGET_fuzzer -merge=1 fuzz/corpus/TARGET build-asan/found/TARGET
+# A failing input lands in build-asan/crashes/ and fails this script; rerun it
+# with build-asan/TARGET_fuzzer FILE, then make it a test in tests/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -19,18 +19,20 @@ targets=("$@")
 ((${#targets[@]})) || targets=(keys generator image_block terminal_keys)
 jobs=${JOBS:-$(nproc)}
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DVADAZUD_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build build-fuzz -j"$jobs" --target "${targets[@]/%/_fuzzer}"
+# The sanitized build of scripts/sanitize.sh, configured alike: after it the
+# fuzzers are built already.
+CC=clang CXX=clang++ cmake -S . -B build-asan -DVADAZUD_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+cmake --build build-asan -j"$jobs" --target "${targets[@]/%/_fuzzer}"
 
 # The generator fuzzer writes an image each run: memory is faster than disk.
 [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
-# Runs one fuzzer; its output goes to build-fuzz/TARGET-fuzz.log.
+# Runs one fuzzer; its output goes to build-asan/TARGET-fuzz.log.
 fuzz() {
   local target=$1
-  mkdir -p "build-fuzz/found/$target" build-fuzz/crashes
-  "build-fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-    -dict="fuzz/$target.dict" -artifact_prefix="build-fuzz/crashes/$target-" \
-    "build-fuzz/found/$target" fuzz/corpus/"$target" >"build-fuzz/$target-fuzz.log" 2>&1
+  mkdir -p "build-asan/found/$target" build-asan/crashes
+  "build-asan/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    -dict="fuzz/$target.dict" -artifact_prefix="build-asan/crashes/$target-" \
+    "build-asan/found/$target" fuzz/corpus/"$target" >"build-asan/$target-fuzz.log" 2>&1
 }
 # Each fuzzer is one process: as many run at once as there are jobs.
 status=0
@@ -44,7 +46,7 @@ for ((first = 0; first < ${#targets[@]}; first += jobs)); do
   done
   for i in "${!batch[@]}"; do
     target=${batch[i]}
-    log=build-fuzz/$target-fuzz.log
+    log=build-asan/$target-fuzz.log
     if wait "${pids[i]}"; then
       grep -E '^stat::number_of_executed_units' "$log" | sed "s/^/  $target: /"
     else

@@ -5,8 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
-# Clang, as for the fuzzers: GCC's warnings misfire on sanitized code.
-CC=clang CXX=clang++ cmake -S . -B build-asan -DVADAZUD_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
+# Clang, as for the fuzzers: GCC's warnings misfire on sanitized code. The
+# fuzzers' configuration (the same sanitizers, and libFuzzer's coverage
+# counters in every object, which cost the tests no measurable time), so
+# that scripts/fuzz.sh finds its fuzzers built here.
+CC=clang CXX=clang++ cmake -S . -B build-asan -DVADAZUD_FUZZ=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-asan -j"$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_stack_use_after_return=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
