@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/native/write_all.h"
+#include "platform/posix/write_all.h"
 
 namespace gen {
 
@@ -108,7 +108,7 @@ bool Replace(const std::string& path, std::string_view bytes, mode_t mode, int* 
     *fault = errno;
     return false;
   }
-  bool written = fchmod(fd, LessUmask(mode)) == 0 && native::WriteAll(fd, bytes) && fsync(fd) == 0;
+  bool written = fchmod(fd, LessUmask(mode)) == 0 && posix::WriteAll(fd, bytes) && fsync(fd) == 0;
   *fault = errno;
   if (close(fd) != 0 && written) {
     written = false;
@@ -126,7 +126,7 @@ bool Replace(const std::string& path, std::string_view bytes, mode_t mode, int* 
 
 bool WriteThrough(const std::string& path, std::string_view bytes, int* fault) {
   const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  bool written = fd >= 0 && native::WriteAll(fd, bytes);
+  bool written = fd >= 0 && posix::WriteAll(fd, bytes);
   *fault = errno;
   if (fd >= 0 && close(fd) != 0 && written) {
     written = false;

@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "platform/native/write_all.h"
+#include "platform/posix/write_all.h"
 
 namespace gen {
 
@@ -14,7 +14,7 @@ bool RunPreview(std::string_view image, const std::string& name, std::string* er
   // The file lives in memory only and goes with the viewer; close-on-exec
   // leaves the viewer no descriptor of it.
   const int fd = memfd_create(name.c_str(), MFD_CLOEXEC);
-  if (fd >= 0 && native::WriteAll(fd, image)) {
+  if (fd >= 0 && posix::WriteAll(fd, image)) {
     fflush(nullptr);  // what was said so far stays before the viewer's screen
     char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};
     fexecve(fd, argv, environ);

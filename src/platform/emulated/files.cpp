@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/native/write_all.h"
+#include "platform/posix/write_all.h"
 
 namespace emu {
 
@@ -118,7 +118,7 @@ long Files::Write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
   if (found == open_.end()) return -1;
   File& file = found->second;
   if (file.failed) return 0;
-  const size_t done = native::WriteAll(file.fd, bytes, count);
+  const size_t done = posix::WriteAll(file.fd, bytes, count);
   if (done < count) Fail(file, "write", strerror(errno));
   return static_cast<long>(done);
 }

@@ -17,7 +17,7 @@
 #include "platform/emulated/run.h"
 #include "platform/native/image_file.h"
 #include "platform/native/printer.h"
-#include "platform/native/write_all.h"
+#include "platform/posix/write_all.h"
 #include "platform/terminal/session.h"
 
 namespace {
@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
   // A listing that cannot be written ends the viewer at once.
   pc.on_stdout = [&failure, stdout_closed](const uint8_t* bytes, uint32_t count) -> long {
     // A closed standard output only has /dev/null holding its place.
-    const int error = stdout_closed                                            ? EBADF
-                      : native::WriteAll(STDOUT_FILENO, bytes, count) == count ? 0
-                                                                               : errno;
+    const int error = stdout_closed                                           ? EBADF
+                      : posix::WriteAll(STDOUT_FILENO, bytes, count) == count ? 0
+                                                                              : errno;
     if (error != 0) {
       failure = std::string("cannot write to standard output: ") + strerror(error);
       emu::Stop();

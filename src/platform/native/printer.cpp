@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "platform/native/job_signals.h"
-#include "platform/native/write_all.h"
+#include "platform/posix/write_all.h"
 
 extern char** environ;
 
@@ -170,7 +170,7 @@ long Printer::Write(const uint8_t* bytes, uint32_t count) {
   // The sink does not block: a full pipe waits here, where keys and signals
   // are heard.
   uint32_t done = 0;
-  while ((done += WriteAll(fd_, bytes + done, count - done)) < count) {
+  while ((done += posix::WriteAll(fd_, bytes + done, count - done)) < count) {
     if (errno != EAGAIN) {
       Note("cannot write to " + sink_ + ": " + strerror(errno));
       FinishJob(false, Wake::kReady);
