@@ -244,7 +244,7 @@ bool Pc::Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* 
   } else if (handle == 4) {
     done = Sink(on_printer, printer, bytes, count);
   } else {
-    done = files_.Write(handle, bytes, count);
+    done = files_.Write(handle, bytes, count, on_file_wait);
     if (done == 0 && count > 0) return false;
   }
   if (done < 0) return false;

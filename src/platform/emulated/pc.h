@@ -54,6 +54,10 @@ class Pc {
   // Ends the print job the printer stream has carried since the last end;
   // returns whether it printed. Unset, every job prints.
   std::function<bool()> on_print_job_end;
+  // Called when a file written straight through (a FIFO whose reader lags)
+  // cannot take more yet: returns once `fd` takes bytes, or false when the
+  // wait is cancelled, which fails the write. Unset, the write waits.
+  WaitForRoom on_file_wait;
   std::function<void()> on_beep;
   // Called once, at the program's first drawing through the BIOS or video
   // memory (a cursor move, a clear, a cell, the border, the mode register):

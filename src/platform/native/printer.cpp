@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/native/job_signals.h"
+#include "platform/posix/ending_signals.h"
 #include "platform/posix/write_all.h"
 
 extern char** environ;
@@ -59,7 +59,7 @@ void Printer::WatchKeys(std::function<int()> keys_fd, std::function<bool()> canc
 }
 
 int Printer::ending_signal() const {
-  return NotedSignal();
+  return posix::NotedSignal();
 }
 
 void Printer::Note(const std::string& reason) {
@@ -104,13 +104,14 @@ bool Printer::StartCommand(const std::string& command) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
   // A signal that ends the program finds the command held from its start.
-  HoldSignals();
+  posix::CatchEndingSignals();
+  posix::HoldEndingRequests(true);
   const int error = posix_spawn(&command_pid_, "/bin/sh", &actions, &attributes,
                                 const_cast<char**>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (error != 0) {
-    ReleaseSignals();
+    posix::HoldEndingRequests(false);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     if (command_output_) fclose(command_output_);
@@ -124,7 +125,7 @@ bool Printer::StartCommand(const std::string& command) {
   command_input_ = pipe_fds[0];
   fd_ = pipe_fds[1];
   command_pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, command_pid_, 0));
-  SetJobGroup(command_pid_);
+  posix::SetJobGroup(command_pid_);
   return true;
 }
 
@@ -152,10 +153,10 @@ Printer::Wake Printer::WaitFor(int fd, short events) {
   int keys = keys_fd_ ? keys_fd_() : -1;
   const int exit = fd == command_pidfd_ ? -1 : command_pidfd_;
   for (;;) {
-    if (NotedSignal()) return Wake::kEnding;
+    if (posix::NotedSignal()) return Wake::kEnding;
     if (keys >= 0 && cancel_pressed_()) return Wake::kCancelled;
     pollfd fds[4] = {
-        {fd, events, 0}, {exit, POLLIN, 0}, {keys, POLLIN, 0}, {NotedSignalFd(), POLLIN, 0}};
+        {fd, events, 0}, {exit, POLLIN, 0}, {keys, POLLIN, 0}, {posix::NotedSignalFd(), POLLIN, 0}};
     if (poll(fds, 4, -1) < 0) continue;  // a signal: looked at above
     if (fds[0].revents) return Wake::kReady;
     if (fds[1].revents) return Wake::kExited;
@@ -166,7 +167,7 @@ Printer::Wake Printer::WaitFor(int fd, short events) {
 // ---- Writing and ending ---------------------------------------------------------
 
 long Printer::Write(const uint8_t* bytes, uint32_t count) {
-  if (NotedSignal() || (fd_ < 0 && !Open())) return -1;
+  if (posix::NotedSignal() || (fd_ < 0 && !Open())) return -1;
   // The sink does not block: a full pipe waits here, where keys and signals
   // are heard.
   uint32_t done = 0;
@@ -203,7 +204,7 @@ bool Printer::FinishJob(bool printed, Wake wake) {
   if (wake == Wake::kCancelled || wake == Wake::kEnding) {
     KillJob(wake == Wake::kCancelled
                 ? "cancelled"
-                : std::string("ended with the viewer (") + strsignal(NotedSignal()) + ")");
+                : std::string("ended with the viewer (") + strsignal(posix::NotedSignal()) + ")");
     return false;
   }
   int status = 0;
@@ -248,7 +249,8 @@ void Printer::CollectCommand() {
     fclose(command_output_);
   }
   command_output_ = nullptr;
-  ReleaseSignals();
+  posix::SetJobGroup(0);
+  posix::HoldEndingRequests(false);
 }
 
 }  // namespace native
