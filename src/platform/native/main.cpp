@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
     return printed;
   };
   printer.WatchKeys(terminal::PendingKeysFd, [&pc] { return terminal::TakeCancelKey(pc); });
+  // A clone onto a FIFO whose reader lags waits as a print job does.
+  pc.on_file_wait = [&printer](int fd) { return printer.WaitForRoom(fd); };
   pc.on_screen_use = [&failure] {
     if (!terminal::UseScreen(&failure)) emu::Stop();
   };
@@ -100,7 +102,7 @@ int main(int argc, char** argv) {
   const emu::Outcome outcome = emu::Run(pc, ViewerMain);
   printer.KillJob("ended with the viewer");
   terminal::Close();
-  fputs(printer.messages().c_str(), stderr);
+  fwrite(printer.messages().data(), 1, printer.messages().size(), stderr);
   for (const std::string& error : pc.file_errors()) fprintf(stderr, "vadazud: %s\n", error.c_str());
   if (const int sig = printer.ending_signal()) {
     signal(sig, SIG_DFL);
