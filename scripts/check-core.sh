@@ -12,7 +12,7 @@ library=$1
 sources=$2
 shift 2
 folders=("$@")
-allowed='^(Dos(PutChar|GetKey|GetKeyBreak|Create|Close|Write|EndPrintJob|Exit|DeviceInfo)|CommandTail|Bios(CursorShape|SetCursor|GetCursor|ClearWindow|PutCharAttr|PutChar|Border|EgaInfo|Equipment|VideoMode|Blink)|VideoMemory(Write|WriteText|FillCells)|RetraceStatus|ModeControl|memcpy|memset|memmove|memcmp|__stack_chk_fail|__stack_chk_guard)$'
+allowed='^(Dos(PutChar|GetKey|GetKeyBreak|Create|Close|Write|EndPrintJob|Exit|DeviceInfo)|CommandTail|Bios(CursorShape|SetCursor|GetCursor|ClearWindow|PutCharAttr|PutChar|Border|EgaInfo|Equipment|VideoMode|Blink)|VideoMemory(Write|WriteText|FillCells)|RetraceStatus|ModeControl|HostPageShown|memcpy|memset|memmove|memcmp|__stack_chk_fail|__stack_chk_guard)$'
 status=0
 symbols() { nm "$@" -C --format=just-symbols "$library" | sed 's/(.*//' | sort -u; }
 # What one object of the library leaves open and none of the others defines.

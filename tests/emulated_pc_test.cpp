@@ -106,6 +106,21 @@ TEST(KeyStreamTest, YieldsTheBytesThenEscForEver) {
   EXPECT_EQ(pc.GetKey(), 0x1B);
 }
 
+// 03h is a break as a key of its own, never as the scan code behind a 00h
+// (the NUL key's is 03h).
+TEST(KeyStreamTest, BreaksOnCtrlCButNotOnAScanCode) {
+  emu::Pc pc;
+  pc.PushKeys(std::string("\0\x03\0\0\x03", 5));
+  uint8_t key;
+  EXPECT_TRUE(pc.GetKeyOrBreak(&key));
+  EXPECT_EQ(key, 0x00);
+  EXPECT_TRUE(pc.GetKeyOrBreak(&key));
+  EXPECT_EQ(key, 0x03);
+  EXPECT_EQ(pc.GetKey(), 0x00);
+  EXPECT_EQ(pc.GetKey(), 0x00);  // a scan code of 00h; the next byte is a key again
+  EXPECT_FALSE(pc.GetKeyOrBreak(&key));
+}
+
 TEST(KeyStreamTest, AsksTheFrontEndWhenEmpty) {
   emu::Pc pc;
   int waits = 0;
@@ -152,8 +167,22 @@ TEST_F(FilesTest, CreateTruncatesAndWrites) {
   EXPECT_GE(handle, 5);
   ASSERT_TRUE(pc_.Write(handle, reinterpret_cast<const uint8_t*>("new"), 3, &written));
   EXPECT_EQ(written, 3);
-  pc_.Close(handle);
+  EXPECT_TRUE(pc_.Close(handle));
   EXPECT_EQ(Contents("out.txt"), "new");
+}
+
+// A close that cannot put the file in its place says so, as the carry flag
+// would: here its name has become a folder meanwhile. So does a handle that
+// is no open file.
+TEST_F(FilesTest, CloseSaysWhetherTheFileTookItsName) {
+  uint16_t handle, written;
+  ASSERT_TRUE(pc_.Create("out.txt", &handle));
+  ASSERT_TRUE(pc_.Write(handle, reinterpret_cast<const uint8_t*>("new"), 3, &written));
+  std::filesystem::create_directories(directory_ + "/out.txt/inside");
+  EXPECT_FALSE(pc_.Close(handle));
+  EXPECT_EQ(pc_.file_errors().size(), 1u);
+  EXPECT_FALSE(pc_.Close(handle));
+  EXPECT_FALSE(pc_.Close(9));
 }
 
 TEST_F(FilesTest, RefusesNamesThatAreNoPlainFileName) {

@@ -79,9 +79,16 @@ std::vector<size_t> ReadNumbers(const std::string& list) {
   return numbers;
 }
 
-// Runs the scenario under Node and leaves what it reports on `pc`, the print
-// jobs' ends in `print_job_ends`.
-emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc, std::vector<size_t>* print_job_ends) {
+// What the web build reports beside the machine: the print jobs' ends and
+// the pages it told the host of.
+struct Reported {
+  std::vector<size_t> print_job_ends;
+  std::vector<size_t> pages_shown;
+};
+
+// Runs the scenario under Node and leaves what it reports on `pc` and in
+// `reported`.
+emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc, Reported* reported) {
   const std::string input =
       Field("adapter", AdapterName(run.adapter)) +
       Field("tail",
@@ -109,7 +116,9 @@ emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc, std::vector<size_t>* pri
   pc.blink = static_cast<int>(number("blink"));
   pc.stdout_bytes = out.at("stdout");
   pc.printer = out.at("printer");
-  *print_job_ends = ReadNumbers(out.at("print_job_ends"));
+  reported->print_job_ends = ReadNumbers(out.at("print_job_ends"));
+  reported->pages_shown = ReadNumbers(out.at("pages_shown"));
+  pc.shown_top_line = static_cast<int>(number("shown_top_line"));
   pc.beeps = static_cast<int>(number("beeps"));
   pc.retrace_waits = number("retrace_waits");
   return {static_cast<int>(number("exit_code")), number("by_break") != 0, number("stopped") != 0};
@@ -136,10 +145,10 @@ std::vector<Scenario> PrintJobs() {
 }
 
 Result RunWeb(const Scenario& run) {
-  std::vector<size_t> print_job_ends;
-  Result web =
-      scenario::RunOnPc(run, [&](emu::Pc& pc) { return RunOnWeb(run, pc, &print_job_ends); });
-  web.print_job_ends = print_job_ends;
+  Reported reported;
+  Result web = scenario::RunOnPc(run, [&](emu::Pc& pc) { return RunOnWeb(run, pc, &reported); });
+  web.print_job_ends = reported.print_job_ends;
+  web.pages_shown.assign(reported.pages_shown.begin(), reported.pages_shown.end());
   return web;
 }
 
@@ -150,6 +159,8 @@ TEST_P(WebDifferentialTest, LeavesTheMachineAsTheNativeBuildDoes) {
   const Result native = scenario::RunNative(GetParam());
   scenario::ExpectSameMachine(native, web);
   EXPECT_EQ(native.print_job_ends, web.print_job_ends);
+  EXPECT_EQ(native.pages_shown, web.pages_shown);
+  EXPECT_EQ(native.shown_top_line, web.shown_top_line);
 }
 
 const auto kReplayName = [](const testing::TestParamInfo<Scenario>& info) {

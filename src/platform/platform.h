@@ -32,8 +32,9 @@ uint8_t DosGetKeyBreak();
 // AH=3Ch: creates or truncates `name` (ASCIIZ) in the current directory.
 // Returns false when the system reports failure (carry set).
 bool DosCreate(const char* name, uint16_t* handle);
-// AH=3Eh.
-void DosClose(uint16_t handle);
+// AH=3Eh: returns false when the system reports failure (carry set): the
+// file's last bytes may not have reached the disk.
+bool DosClose(uint16_t handle);
 // AH=40h: returns false when the system reports failure (carry set);
 // `written` receives the count the system wrote.
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written);
@@ -112,5 +113,13 @@ void VideoMemoryFillCells(uint16_t segment, uint16_t offset, uint16_t count, uin
 uint8_t RetraceStatus();
 // Port 3D8h out.
 void ModeControl(uint8_t value);
+
+// ---- What the host may show beside the screen ------------------------------
+
+// The core has drawn the page whose first line is `top_line` (0-based); it
+// calls this after every page it draws. A host that can say where the reader
+// is (a terminal's title, a line under the screen) learns it here; DOS has
+// nowhere to say it and does nothing.
+void HostPageShown(uint16_t top_line);
 
 #endif

@@ -321,10 +321,12 @@ void Machine::Dos() {
       SetCarry(!created);
       return;
     }
-    case 0x3E:
-      pc_.Close(Reg(UC_X86_REG_BX));
-      SetCarry(false);
+    case 0x3E: {
+      const bool closed = pc_.Close(Reg(UC_X86_REG_BX));
+      if (!closed) SetReg(UC_X86_REG_AX, 0x0006);  // invalid handle
+      SetCarry(!closed);
       return;
+    }
     case 0x40: {
       std::string bytes;
       uint16_t written;

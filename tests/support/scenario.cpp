@@ -95,6 +95,7 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
     result.print_job_ends.push_back(pc.printer.size());
     return !fails;
   };
+  pc.on_page_shown = [&result](uint16_t top_line) { result.pages_shown.push_back(top_line); };
   const emu::Outcome outcome = start(pc);
   close(pc.directory_fd);
 
@@ -116,6 +117,7 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
   result.stopped = outcome.stopped;
   result.beeps = pc.beeps;
   result.retrace_waits = pc.retrace_waits;
+  result.shown_top_line = pc.shown_top_line;
   return result;
 }
 

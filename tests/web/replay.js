@@ -8,7 +8,8 @@
 // image block), redirected, stop and print_job_fails ("0" or "1"),
 // printer_capacity (bytes the printer takes before it fails, -1 for no
 // limit). The result's print_job_ends lists the printer stream's length at
-// each end of a print job, separated by commas. Files are made in
+// each end of a print job, and pages_shown the first line of each page the
+// viewer drew, separated by commas. Files are made in
 // DIRECTORY. The keys come one at a time, each after the viewer has started
 // to wait for it, so that every key read suspends the module.
 'use strict';
@@ -85,10 +86,13 @@ function DirectoryDisk(directory) {
       return -1;
     }
   };
+  // Whether the close succeeded.
   const closeQuietly = (fd) => {
     try {
       fs.closeSync(fd);
+      return true;
     } catch {
+      return false;
     }
   };
   const removeQuietly = (at) => {
@@ -114,7 +118,7 @@ function DirectoryDisk(directory) {
         return {
           write: (bytes) => writeSome(fd, bytes),
           close: () => closeQuietly(fd),
-          drop: () => closeQuietly(fd)
+          drop: () => closeQuietly(fd),
         };
       }
       if (old && !old.isFile()) return null;
@@ -144,9 +148,11 @@ function DirectoryDisk(directory) {
             fs.fsyncSync(fd);
             fs.closeSync(fd);
             fs.renameSync(temporary, target);
+            return true;
           } catch {
             closeQuietly(fd);
             removeQuietly(temporary);
+            return false;
           }
         },
         drop: () => {
@@ -176,6 +182,8 @@ async function Main() {
       return taken;
     };
   }
+  const pagesShown = [];
+  pc.onPageShown = (topLine) => pagesShown.push(topLine);
   const printJobEnds = [];
   pc.onPrintJobEnd = () => {
     printJobEnds.push(pc.printer.length);
@@ -216,6 +224,8 @@ async function Main() {
     stopped: outcome.stopped ? 1 : 0,
     beeps: pc.beeps,
     retrace_waits: pc.retraceWaits,
+    pages_shown: pagesShown.join(','),
+    shown_top_line: pc.shownTopLine,
   });
 }
 

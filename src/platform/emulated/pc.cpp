@@ -156,6 +156,11 @@ void Pc::SetModeControl(uint8_t value) {
   mode_control = value;
 }
 
+void Pc::PageShown(uint16_t top_line) {
+  shown_top_line = top_line;
+  if (on_page_shown) on_page_shown(top_line);
+}
+
 uint8_t Pc::ReadRetrace() {
   // Each read flips between display and retrace, so every wait ends.
   retrace_ ^= 0x08;
@@ -220,15 +225,19 @@ uint8_t Pc::GetKey() {
   while (keys_.empty() && !keys_ended_) {
     if (!on_key_wait || !on_key_wait()) keys_ended_ = true;
   }
-  if (keys_.empty()) return kKeyEsc;  // past the end of the stream: ESC for ever
-  const uint8_t key = keys_.front();
-  keys_.pop_front();
+  const bool scan_code = scan_code_next_;
+  // Past the end of the stream: ESC for ever.
+  const uint8_t key = keys_.empty() ? kKeyEsc : keys_.front();
+  if (!keys_.empty()) keys_.pop_front();
+  scan_code_next_ = !scan_code && key == 0x00;
   return key;
 }
 
 bool Pc::GetKeyOrBreak(uint8_t* key) {
+  // The scan code of an extended key is no break, though the NUL key's is 03h.
+  const bool scan_code = scan_code_next_;
   *key = GetKey();
-  if (*key != kKeyCtrlC) return true;
+  if (scan_code || *key != kKeyCtrlC) return true;
   for (const char* echo = "^C\r\n"; *echo; ++echo) Teletype(static_cast<uint8_t>(*echo));
   return false;
 }
@@ -273,8 +282,8 @@ bool Pc::DeviceInfo(uint16_t handle, uint16_t* info) const {
   return true;
 }
 
-void Pc::Close(uint16_t handle) {
-  files_.Close(handle);
+bool Pc::Close(uint16_t handle) {
+  return files_.Close(handle);
 }
 
 }  // namespace emu

@@ -65,6 +65,8 @@ class Pc {
   std::function<void()> on_screen_use;
   // Receives every character given to the console teletype, before it acts.
   std::function<void(uint8_t)> on_teletype;
+  // Called after each page the program draws, with its first line.
+  std::function<void(uint16_t top_line)> on_page_shown;
 
   // ---- Machine state (read by front ends and tests) -------------------------
   uint8_t colour_memory[kVideoBytes];
@@ -80,6 +82,7 @@ class Pc {
   int beeps = 0;
   long retrace_waits = 0;  // completed waits: reads that saw bit 3 set
   long key_reads = 0;
+  int shown_top_line = -1;  // the first line of the page drawn last; -1 before the first
   // Why files could not be written; for the user once the screen is gone.
   const std::vector<std::string>& file_errors() const { return files_.errors(); }
 
@@ -102,11 +105,12 @@ class Pc {
   // DOS AH=08h: a key as GetKey, except that Ctrl-C (03h) runs the system's
   // break handling, which echoes ^C and a line end on the console; it then
   // returns false and the program is to end with kBreakExitCode (run.h).
+  // The scan code after a 00h is never a break, 03h (the NUL key's) too.
   bool GetKeyOrBreak(uint8_t* key);
   bool Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written);
   bool EndPrintJob() { return !on_print_job_end || on_print_job_end(); }
   bool Create(const char* name, uint16_t* handle);
-  void Close(uint16_t handle);
+  bool Close(uint16_t handle);  // false when the file did not reach its name
   // DOS AX=4400h: false for a handle that is not open.
   bool DeviceInfo(uint16_t handle, uint16_t* info) const;
 
@@ -131,6 +135,7 @@ class Pc {
   void FillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value);
   uint8_t ReadRetrace();               // port 3DAh
   void SetModeControl(uint8_t value);  // port 3D8h
+  void PageShown(uint16_t top_line);   // the host's HostPageShown
   void Teletype(uint8_t ch);           // BIOS teletype at the cursor
   // The program's first drawing: a CPU emulator whose stores reach video
   // memory directly calls it at the first one.
@@ -149,6 +154,7 @@ class Pc {
 
   std::deque<uint8_t> keys_;
   bool keys_ended_ = false;
+  bool scan_code_next_ = false;  // the last key byte read was 00h: a scan code follows
   bool screen_used_ = false;
   uint8_t retrace_ = 0;
   Files files_;

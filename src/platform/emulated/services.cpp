@@ -59,8 +59,8 @@ bool DosCreate(const char* name, uint16_t* handle) {
   return running->Create(name, handle);
 }
 
-void DosClose(uint16_t handle) {
-  running->Close(handle);
+bool DosClose(uint16_t handle) {
+  return running->Close(handle);
 }
 
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written) {
@@ -148,4 +148,8 @@ uint8_t RetraceStatus() {
 
 void ModeControl(uint8_t value) {
   running->SetModeControl(value);
+}
+
+void HostPageShown(uint16_t top_line) {
+  running->PageShown(top_line);
 }

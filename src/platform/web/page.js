@@ -139,7 +139,7 @@ function EndPrintJob() {
 }
 
 // A file the viewer creates: its bytes are downloaded under its name when the
-// viewer closes it, and not at all when it drops it.
+// viewer closes it, which always succeeds, and not at all when it drops it.
 function DownloadFile(name) {
   const bytes = [];
   return {
@@ -156,6 +156,7 @@ function DownloadFile(name) {
       link.click();
       link.remove();
       setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+      return true;
     },
     drop: () => {},
   };

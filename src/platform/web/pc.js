@@ -59,11 +59,13 @@ class Pc {
     // returns whether it printed. Unset, every job prints.
     this.onPrintJobEnd = null;
     this.onBeep = null;
+    // Called after each page the program draws, with its first line.
+    this.onPageShown = null;
     // Where DosCreate makes files: create(nameBytes) returns a file, or null
     // when none can be made. The file has write(bytes), which returns the
     // count written (0 or less on failure), close(), which puts it in place
-    // under its name, and drop(), which lets it go as if it had never been
-    // made. Unset, no file can be made.
+    // under its name and returns whether it got there, and drop(), which
+    // lets it go as if it had never been made. Unset, no file can be made.
     this.disk = null;
 
     // ---- Machine state (read by the page and the tests) ---------------------
@@ -85,9 +87,11 @@ class Pc {
     this.beeps = 0;
     this.retraceWaits = 0;  // completed waits: reads that saw bit 3 set
     this.keyReads = 0;
+    this.shownTopLine = -1;  // the first line of the page drawn last; -1 before the first
 
     this.keys = [];
     this.keysEnded = false;
+    this.scanCodeNext = false;  // the last key byte read was 00h: a scan code follows
     this.retrace = 0;
     this.openFiles = new Map();  // DOS handle -> {file, failed: a write failed}
     this.nextHandle = 5;
@@ -165,6 +169,12 @@ class Pc {
     }
   }
 
+  // The program has drawn the page from `topLine`.
+  pageShown(topLine) {
+    this.shownTopLine = topLine;
+    if (this.onPageShown) this.onPageShown(topLine);
+  }
+
   // The BIOS teletype at the cursor.
   teletype(ch) {
     switch (ch) {
@@ -200,7 +210,11 @@ class Pc {
   // DOS AH=07h: a key byte, or a promise of one while the queue is empty.
   getKey() {
     ++this.keyReads;
-    return this.takeKey();
+    const scanCode = this.scanCodeNext;
+    return after(this.takeKey(), (key) => {
+      this.scanCodeNext = !scanCode && key === 0;
+      return key;
+    });
   }
 
   takeKey() {
@@ -221,8 +235,10 @@ class Pc {
   // break handling, which echoes ^C and a line end on the console; the key is
   // then null and the program is to end with kBreakExitCode.
   getKeyOrBreak() {
+    // The scan code of an extended key is no break, though the NUL key's is 03h.
+    const scanCode = this.scanCodeNext;
     return after(this.getKey(), (key) => {
-      if (key !== 0x03) return key;
+      if (scanCode || key !== 0x03) return key;
       for (const ch of [0x5e, 0x43, 0x0d, 0x0a]) this.teletype(ch);
       return null;
     });
@@ -291,12 +307,13 @@ class Pc {
     return this.openFiles.has(handle) ? kFileOnC : null;
   }
 
-  // DOS AH=3Eh: a file every write went to takes its name.
+  // DOS AH=3Eh: a file every write went to takes its name. Returns whether
+  // it did, as the carry flag says.
   close(handle) {
     const open = this.openFiles.get(handle);
-    if (!open) return;
-    if (!open.failed) open.file.close();
+    if (!open) return false;
     this.openFiles.delete(handle);
+    return !open.failed && open.file.close();
   }
 
   // The run is over: the files it never closed are dropped.

@@ -13,7 +13,7 @@ PC_IMPORT(DosPutChar) void DosPutChar(uint8_t ch);
 PC_IMPORT(DosGetKey) uint8_t DosGetKey();
 PC_IMPORT(DosGetKeyBreak) uint8_t DosGetKeyBreak();
 PC_IMPORT(DosCreate) bool DosCreate(const char* name, uint16_t* handle);
-PC_IMPORT(DosClose) void DosClose(uint16_t handle);
+PC_IMPORT(DosClose) bool DosClose(uint16_t handle);
 PC_IMPORT(DosWrite)
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written);
 PC_IMPORT(DosEndPrintJob) bool DosEndPrintJob();
@@ -40,6 +40,7 @@ PC_IMPORT(VideoMemoryFillCells)
 void VideoMemoryFillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value);
 PC_IMPORT(RetraceStatus) uint8_t RetraceStatus();
 PC_IMPORT(ModeControl) void ModeControl(uint8_t value);
+PC_IMPORT(HostPageShown) void HostPageShown(uint16_t top_line);
 }
 }  // namespace js
 
@@ -59,8 +60,8 @@ bool DosCreate(const char* name, uint16_t* handle) {
   return js::DosCreate(name, handle);
 }
 
-void DosClose(uint16_t handle) {
-  js::DosClose(handle);
+bool DosClose(uint16_t handle) {
+  return js::DosClose(handle);
 }
 
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written) {
@@ -148,4 +149,8 @@ uint8_t RetraceStatus() {
 
 void ModeControl(uint8_t value) {
   js::ModeControl(value);
+}
+
+void HostPageShown(uint16_t top_line) {
+  js::HostPageShown(top_line);
 }

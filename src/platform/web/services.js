@@ -88,5 +88,8 @@ function PcServices(pc, machine) {
     ModeControl: (value) => {
       pc.modeControl = value;
     },
+
+    // ---- What the host may show beside the screen ---------------------------
+    HostPageShown: (topLine) => pc.pageShown(topLine),
   };
 }
