@@ -50,6 +50,7 @@ def run(argv, keys=b"", cwd=None, env=None, limit_memory=False, timeout=TIMEOUT)
     -N for signal N and None for a hang."""
     def limit():
         os.setsid()
+        default_signals()
         if limit_memory:
             import resource
             resource.setrlimit(resource.RLIMIT_AS, (400_000 * 1024, 400_000 * 1024))
@@ -66,6 +67,20 @@ def run(argv, keys=b"", cwd=None, env=None, limit_memory=False, timeout=TIMEOUT)
         process.communicate()
         return None, b"", b""
     return process.returncode, out, err
+
+
+def default_signals():
+    """Every signal as a user's shell gives it: a script run in the
+    background may have SIGINT and SIGQUIT ignored."""
+    for sig in (signal.SIGINT, signal.SIGQUIT, signal.SIGHUP, signal.SIGTERM, signal.SIGPIPE):
+        signal.signal(sig, signal.SIG_DFL)
+
+
+def strace(number):
+    """strace, sending signal `number` at the first fsync. LeakSanitizer
+    cannot look for leaks under it, and is told not to."""
+    return ["env", "ASAN_OPTIONS=" + os.environ["ASAN_OPTIONS"] + ":detect_leaks=0", "strace",
+            "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e", f"inject=fsync:signal={number}"]
 
 
 def crash_or_hang(status, err, sent=0):
@@ -256,9 +271,7 @@ def try_generator(tally, build, sanitized, root, rng):
         number = getattr(signal, "SIG" + sig)
         for options in ([], ["--dos"], ["--html"]):
             case(f"SIG{sig} at the flush {' '.join(options)}",
-                 ["strace", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                  f"inject=fsync:signal={number}", gen, *options, "in.txt", "out"],
-                 expect_signal=number)
+                 strace(number) + [gen, *options, "in.txt", "out"], expect_signal=number)
     for blocks in (1, 4, 100, 400):
         case(f"ulimit -f {blocks}", ["sh", "-c", f'ulimit -f {blocks}; exec "$0" in.txt out', gen])
 
@@ -401,9 +414,7 @@ def try_clone(tally, build, sanitized, root, rng):
              argv=["sh", "-c", f'ulimit -f {blocks}; exec "$0"', viewer], sent=signal.SIGXFSZ)
     for sig in ("HUP", "INT", "QUIT", "TERM", "USR1", "USR2", "ALRM", "XCPU", "VTALRM", "PROF"):
         number = getattr(signal, "SIG" + sig)
-        case(f"SIG{sig} at the flush", older_file(), None, sent=number,
-             argv=["strace", "-qq", "-o", "/dev/null", "-e", "trace=fsync", "-e",
-                   f"inject=fsync:signal={number}", viewer])
+        case(f"SIG{sig} at the flush", older_file(), None, sent=number, argv=strace(number) + [viewer])
 
 
 # ---- Terminal input and signals ----------------------------------------------------------
@@ -419,6 +430,7 @@ def in_terminal(argv, cwd, actions, env, timeout=TIMEOUT):
     if pid == 0:
         os.close(master)
         os.setsid()
+        default_signals()
         fcntl.ioctl(slave, termios.TIOCSCTTY, 0)
         for fd in (0, 1, 2):
             os.dup2(slave, fd)

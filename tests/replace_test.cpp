@@ -80,9 +80,13 @@ TEST_F(Replace, NoTemporaryFileOutlivesASignalThatEndsTheProgram) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Write("guide.doc", "an older file");
+    // Each signal's default action, whatever the shell of this test ignores.
     std::vector<std::string> argv = {
-        VADAZUD_STRACE, "-qq",         "-o", "/dev/null",
-        "-e",           "trace=fsync", "-e", std::string("inject=fsync:signal=") + c.signal};
+        "/usr/bin/env", "--default-signal",
+        VADAZUD_STRACE, "-qq",
+        "-o",           "/dev/null",
+        "-e",           "trace=fsync",
+        "-e",           std::string("inject=fsync:signal=") + c.signal};
     argv.insert(argv.end(), c.argv.begin(), c.argv.end());
     const process::Finished run =
         process::Run(argv, key::kAltF + "y" + key::kEsc, folder_.path().string());
