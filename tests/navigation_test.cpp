@@ -88,6 +88,24 @@ TEST_P(MoveTest, ShowsThePage) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, testing::ValuesIn(kMoves), scenario::CaseName());
 
+// At the foot of the largest document a native viewer takes, the moves past
+// its last line stay, rather than wrap to line 0. Too large for a DOS image,
+// so played natively only; the document is made here, not for every test.
+TEST(LargestDocumentTest, MovesAtItsFootStay) {
+  const Document document = scenario::NumberedLines(32767);
+  const std::string to_last_line = key::kEnd + Repeat(key::kDown, 30);
+  const std::vector<MoveCase> moves = {
+      Move("LargestEnd", key::kEnd, 32743, document),
+      Move("LargestDownToItsLastLine", to_last_line, 32766, document),
+      Move("LargestPgDnFromItsLastLine", to_last_line + key::kPgDn, 32766, document),
+      Move("LargestPgUpFromItsLastLine", to_last_line + key::kPgUp, 32742, document),
+  };
+  for (const MoveCase& move : moves) {
+    SCOPED_TRACE(move.run.name);
+    EXPECT_TRUE(ShowsPage(RunNative(move.run), document, move.top));
+  }
+}
+
 // A key that is no command draws nothing: with "/c" no retrace wait follows.
 TEST(NoCommandTest, RedrawsNothing) {
   EXPECT_EQ(RunNative({.args = {"/c"}, .keys = key::kF5 + key::kF5 + "x"}).retrace_waits, 1 + 25);
