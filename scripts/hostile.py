@@ -540,7 +540,8 @@ def main():
     if os.geteuid() != 0:
         sys.exit("run as root: the clone is tried as nobody too")
     os.environ.setdefault("ASAN_OPTIONS", "detect_stack_use_after_return=1")
-    os.environ.setdefault("LSAN_OPTIONS", f"suppressions={os.path.abspath('scripts/lsan.supp')}")
+    suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "lsan.supp")
+    os.environ.setdefault("LSAN_OPTIONS", f"suppressions={suppressions}")
     failed_any = False
     for build in builds:
         build = os.path.abspath(build)
