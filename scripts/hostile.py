@@ -343,8 +343,9 @@ def clone_of(viewer, folder):
     scratch = os.path.join(folder, "scratch")
     os.makedirs(scratch, exist_ok=True)
     run([viewer, "/s"], ALT_F + b"y" + ESC, cwd=scratch)
-    data = open(os.path.join(scratch, "guide.doc"), "rb").read()
-    os.remove(os.path.join(scratch, "guide.doc"))
+    clone, = os.listdir(scratch)  # its name is the viewer's own
+    data = open(os.path.join(scratch, clone), "rb").read()
+    os.remove(os.path.join(scratch, clone))
     return data
 
 
