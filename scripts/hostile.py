@@ -169,13 +169,11 @@ def damaged_viewers(image, rng):
     for size in sorted({0, 16, 64} | {loaded + (len(image) - loaded) * i // 64 for i in range(64)}):
         cases.append((f"cut to {size} bytes", image[:size], 0))
     grown = 3 << 30  # sparse, far larger than any viewer
-    for index in (shstrndx, shnum - 1):
-        for field in (0x18, 0x20):
-            copy = bytearray(image)
-            struct.pack_into("<Q", copy, shoff + index * 64 + field,
-                             grown - 4096 if field == 0x18 else grown - 64)
-            cases.append((f"section {index} field {field:#x} claims a sparse 3 GiB file",
-                          bytes(copy), grown))
+    for index in range(shnum):  # each section claims the rest of the file
+        copy = bytearray(image)
+        offset, = struct.unpack_from("<Q", copy, shoff + index * 64 + 0x18)
+        struct.pack_into("<Q", copy, shoff + index * 64 + 0x20, grown - offset)
+        cases.append((f"section {index} claims the rest of a sparse 3 GiB file", bytes(copy), grown))
     return cases
 
 
