@@ -7,6 +7,8 @@ packages=(build-essential cmake libgtest-dev libbenchmark-dev clang-format
           libgmock-dev
           libncurses-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less
           pkg-config zlib1g-dev libicu-dev locales lld binaryen nodejs chromium chromium-driver
+          # the web page's C and C++ libraries for wasm32
+          wasi-libc libc++-dev-wasm32 libclang-rt-14-dev-wasm32
           python3-selenium
           # scripts/package-test.sh: the Debian package, lintian, the man pages' check
           debhelper lintian man-db groff

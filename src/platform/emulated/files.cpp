@@ -41,13 +41,13 @@ void Files::Fail(File& file, const char* doing, int error) {
   file.replacement.Abandon();
 }
 
-bool Files::Create(int directory_fd, const char* name, uint16_t* handle) {
+bool Files::Create(const char* name, uint16_t* handle) {
   File& file = open_[next_handle_];
   file.name = name;
   posix::Target target;
   int error = 0;
   const char* refusal = nullptr;
-  if (!posix::Resolve(directory_fd, name, &target)) {
+  if (!posix::Resolve(directory_fd_, name, &target)) {
     error = errno;
   } else if (!target.exists) {
     if (!file.replacement.Begin(target, 0666)) error = errno;
@@ -77,7 +77,7 @@ bool Files::Create(int directory_fd, const char* name, uint16_t* handle) {
   return true;
 }
 
-long Files::Write(uint16_t handle, const uint8_t* bytes, uint16_t count, const WaitForRoom& wait) {
+long Files::Write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
   const auto found = open_.find(handle);
   if (found == open_.end()) return -1;
   File& file = found->second;
@@ -89,7 +89,7 @@ long Files::Write(uint16_t handle, const uint8_t* bytes, uint16_t count, const W
       Fail(file, "write", errno);
       break;
     }
-    if (!(wait ? wait(fd) : WaitUntilWritable(fd))) {
+    if (!(wait_for_room ? wait_for_room(fd) : WaitUntilWritable(fd))) {
       Fail(file, "write", ECANCELED);
       break;
     }
