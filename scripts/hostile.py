@@ -98,18 +98,24 @@ def leftovers(folder, expected):
     return f"left behind: {left}" if left else None
 
 
+def running(pid):
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+
+
 def processes_left(pid_file):
-    """The processes a command listed in `pid_file` that still run."""
+    """The processes a command listed in `pid_file` that still run once the
+    system has had a moment to carry out a kill."""
     if not os.path.exists(pid_file):
         return None
-    alive = []
-    for line in open(pid_file).read().split():
-        try:
-            with open(f"/proc/{line}/stat") as f:
-                if f.read().rsplit(")", 1)[1].split()[0] != "Z":
-                    alive.append(line)
-        except (FileNotFoundError, ProcessLookupError):
-            pass
+    pids = open(pid_file).read().split()
+    end = time.time() + 2
+    while any(running(pid) for pid in pids) and time.time() < end:
+        time.sleep(0.01)
+    alive = [pid for pid in pids if running(pid)]
     for pid in alive:
         os.kill(int(pid), signal.SIGKILL)
     return f"still running: {alive}" if alive else None
