@@ -20,6 +20,8 @@ tests=(libgtest-dev
        xvfb xdotool imagemagick xterm fonts-dejavu-core
        # scripts/package-test.sh: the Debian package, lintian, the man pages' check
        debhelper lintian man-db groff
+       # the tests that send a signal at a chosen system call
+       strace
        # the sanitizers' and the fuzzers' runtimes (scripts/sanitize.sh, fuzz.sh)
        libclang-rt-14-dev
        # the formatter of the sources; the benchmarks and their peer
