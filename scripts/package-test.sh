@@ -97,7 +97,12 @@ Left out: the WebAssembly viewer's tests under Node
 Left out: the benchmarks
 Left out: the viewer's tests in a real xterm
 Left out: the web page's tests in headless Chromium" "${hidden[@]:1}"
-test_names() { ctest --test-dir "$1" -N | sed -n 's/^ *Test *#[0-9]*: //p' | LC_ALL=C sort; }
+# A test's name as ctest lists it, less the parameter value that some names
+# show after "  # GetParam() = " (bytes of that run's memory).
+test_names() {
+  ctest --test-dir "$1" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sed 's/  # GetParam() = .*//' |
+    LC_ALL=C sort
+}
 [ -e build/CTestTestfile.cmake ] ||
   fail "build/ has no tests: scripts/test.sh builds and runs them there first"
 full=$(test_names build)
