@@ -26,6 +26,7 @@
 #include "names.h"
 #include "options.h"
 #include "platform/native/document_section.h"
+#include "platform/web/page_text.h"
 #include "records.h"
 #include "support/from_base64.h"
 
@@ -189,12 +190,18 @@ void CheckDosImage(const std::string& image, const std::string& text,
   CheckDocument(fields, records, text, args);
 }
 
-// The page with its marks filled: the title, and the document as the block a
-// native image carries, in base64.
+// The page with its marks filled: the title, the first screen, and the
+// document as its text and the head of the block a native image carries.
 void CheckHtmlImage(const std::string& page, const std::string& text,
                     const std::vector<std::string>& args) {
   Require(page.find("@VADAZUD-") == std::string::npos, "page marks left unfilled");
-  const std::string block = FromBase64(ElementText(page, "document"));
+  const std::string head = FromBase64(ElementText(page, "head"));
+  const std::string page_text = UnescapedText(ElementText(page, "text"));
+  std::string block(head.size() + page_text.size() + 1, '\0');
+  block.resize(web::BlockOfPage(
+      reinterpret_cast<const uint8_t*>(head.data()), static_cast<uint32_t>(head.size()),
+      reinterpret_cast<const uint8_t*>(page_text.data()), static_cast<uint32_t>(page_text.size()),
+      reinterpret_cast<uint8_t*>(block.data())));
   ImageBlock found;
   Require(FindImageBlock(reinterpret_cast<const uint8_t*>(block.data()),
                          static_cast<uint32_t>(block.size()), &found) == BlockCheck::kValid,
