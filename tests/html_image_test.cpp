@@ -61,8 +61,7 @@ TEST_F(HtmlImageTest, CarriesTheModuleAndTheDocumentWithTheOptions) {
   // (2Eh), the border green, the status bar in the swapped colours.
   EXPECT_NE(page.find("style=\"--border:#00aa00;color:#ffff55;background:#00aa00\""),
             std::string::npos);
-  EXPECT_NE(page.find("<div class=\"rows\"><div>hello</div><div>        there</div><div></div>"),
-            std::string::npos);
+  EXPECT_NE(page.find("<div class=\"rows\">hello\n        there\n\n"), std::string::npos);
   EXPECT_NE(page.find("<span style=\"color:#00aa00;background:#aa5500\"> ESC:Exit "),
             std::string::npos);
   EXPECT_EQ(ElementText(page, "position"), "page 1 of 1, lines 1-2 of 2");

@@ -29,7 +29,9 @@ from selenium.webdriver.support.wait import WebDriverWait
 BUILD, CHROMIUM, CHROMEDRIVER = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
 SOURCE = os.path.join(os.path.dirname(__file__), '..', '..')
 PAGE = 'file://' + os.path.abspath(os.path.join(BUILD, 'vadazud.html'))
-SCREENSHOT = os.path.join(BUILD, 'web-screenshot.png')
+# The pictures README shows: a desktop's window and a phone on its side.
+SCREENSHOTS = [(os.path.join(BUILD, 'web-screenshot.png'), 1280, 900),
+               (os.path.join(BUILD, 'web-phone.png'), 844, 390)]
 AXE = os.path.join(SOURCE, 'tests', 'web', 'node_modules', 'axe-core', 'axe.min.js')
 
 with open(os.path.join(SOURCE, 'docs', 'guide.txt'), encoding='utf-8') as guide:
@@ -179,8 +181,8 @@ class PageTest(unittest.TestCase):
                      'the script does not show the screen')
 
     def Rows(self):
-        return self.driver.execute_script(
-            'return [...document.querySelectorAll("#screen .rows > div")].map((r) => r.textContent)')
+        return self.driver.find_element(By.CSS_SELECTOR, '#screen .rows').get_attribute(
+            'textContent').split('\n')
 
     def Spoken(self):
         return self.driver.find_element(By.ID, 'spoken').get_attribute('textContent')
@@ -250,7 +252,14 @@ class PageTest(unittest.TestCase):
         self.assertEqual(self.Background(5, 10), BLUE)
         self.assertIn(WHITE, self.Colours(5, 2))  # "T" of "This is the manual"
         self.assertEqual(self.Background(24, 10), LIGHT_GREY)
-        self.driver.save_screenshot(SCREENSHOT)
+        for path, width, height in SCREENSHOTS:
+            self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
+            self.WaitFor(lambda: self.driver.execute_script(
+                'const c = document.querySelector("canvas");'
+                'return c.width === Math.round(c.getBoundingClientRect().width)'), 'no new size')
+            self.driver.save_screenshot(path)
+        self.driver.execute_cdp_cmd('Emulation.clearDeviceMetricsOverride', {})
 
     def test_moves(self):
         cases = [
@@ -523,6 +532,13 @@ class PageTest(unittest.TestCase):
         ActionChains(self.driver).move_by_offset(x, y).double_click().perform()
         ActionChains(self.driver).move_by_offset(-x, -y).perform()
         self.assertEqual(self.driver.execute_script('return getSelection().toString()'), 'manual')
+        # A drag from row 3 to row 5 takes the blank row 4 along: from the left
+        # edge of column 70 to that of column 10.
+        start, end = self.Cell(3, 69.75), self.Cell(5, 9.75)
+        ActionChains(self.driver).move_by_offset(*start).click_and_hold().move_by_offset(
+            end[0] - start[0], end[1] - start[1]).release().move_by_offset(*(-v for v in end)).perform()
+        self.assertEqual(self.driver.execute_script('return getSelection().toString()'),
+                         '\u2550' * 8 + '\u255d\n\n  This is ')
         self.driver.execute_script('getSelection().removeAllRanges()')
         found = self.driver.execute_script(
             'return window.find("small program") &&'

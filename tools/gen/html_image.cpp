@@ -104,8 +104,8 @@ uint8_t CommonAttr(const FirstScreen& screen) {
   return common;
 }
 
-// Each row a div of its text, runs in other colours than the screen's in
-// spans; the blanks at the end of a row in the screen's colours left out.
+// The rows' text, a line each; runs in other colours than the screen's in
+// spans, the blanks at the end of a row in the screen's colours left out.
 std::string Rows(const FirstScreen& screen, uint8_t common) {
   std::string rows;
   for (int row = 0; row < kScreenRows; ++row) {
@@ -114,7 +114,7 @@ std::string Rows(const FirstScreen& screen, uint8_t common) {
     while (end > 0 && Blank(screen.cells[row * kRowBytes + (end - 1) * 2]) &&
            attr(end - 1) == common)
       --end;
-    rows += "<div>";
+    if (row > 0) rows += '\n';
     for (int from = 0, to; from < end; from = to) {
       for (to = from + 1; to < end && attr(to) == attr(from);) ++to;
       if (attr(from) == common)
@@ -123,7 +123,6 @@ std::string Rows(const FirstScreen& screen, uint8_t common) {
         rows += "<span style=\"" + Colours(attr(from), screen.blinking) + "\">" +
                 CellText(screen, row, from, to) + "</span>";
     }
-    rows += "</div>";
   }
   return rows;
 }

@@ -107,13 +107,15 @@ function DrawBox(ctx, arms, x0, y0, x1, y1, thickness, fg, bg) {
 // ---- The screen --------------------------------------------------------------------
 
 class Screen {
-  // `element` holds a canvas, the cursor and the rows, a div each.
+  // `element` holds a canvas, the cursor and the rows, their text a line
+  // each, so that a selection copies the blank rows too.
   constructor(element) {
     this.element = element;
     this.canvas = element.querySelector('canvas');
     this.cursor = element.querySelector('.cursor');  // the BIOS cursor, over the canvas
-    this.rows = [...element.querySelector('.rows').children];
-    this.lines = this.rows.map((row) => row.textContent);  // the rows' text, as shown
+    this.text = element.querySelector('.rows');
+    this.lines = this.text.textContent.split('\n');  // the rows' text, as shown
+    this.rows = null;                                // a text node of each row, once shown
     this.ctx = this.canvas.getContext('2d', {alpha: false});
     this.machine = null;                                     // the PC shown (module.js)
     this.shown = new Int32Array(kRows * kColumns).fill(-1);  // char | attr << 8 | blink << 16 drawn
@@ -132,6 +134,11 @@ class Screen {
     this.machine = machine;
     const screen = machine.screen();
     const page = screen.page;
+    if (!this.rows) {
+      this.rows = this.lines.map(
+          (line, row) => document.createTextNode(line + (row < kRows - 1 ? '\n' : '')));
+      this.text.replaceChildren(...this.rows);
+    }
     for (let row = 0; row < kRows; ++row) {
       let line = '';
       for (let column = 0; column < kColumns; ++column)
@@ -139,7 +146,7 @@ class Screen {
       line = line.replace(/ +$/, '');
       if (line === this.lines[row]) continue;
       this.lines[row] = line;
-      this.rows[row].textContent = line;
+      this.rows[row].data = line + (row < kRows - 1 ? '\n' : '');
     }
     if (!this.canvas.width) return;  // not laid out yet: resize draws it
     const adapterStyle = screen.monochrome ? MonoStyle : ColourStyle;
