@@ -26,7 +26,6 @@
 #include "names.h"
 #include "options.h"
 #include "platform/native/document_section.h"
-#include "platform/web/page_text.h"
 #include "records.h"
 #include "support/from_base64.h"
 
@@ -197,11 +196,7 @@ void CheckHtmlImage(const std::string& page, const std::string& text,
   Require(page.find("@VADAZUD-") == std::string::npos, "page marks left unfilled");
   const std::string head = FromBase64(ElementText(page, "head"));
   const std::string page_text = UnescapedText(ElementText(page, "text"));
-  std::string block(head.size() + page_text.size() + 1, '\0');
-  block.resize(web::BlockOfPage(
-      reinterpret_cast<const uint8_t*>(head.data()), static_cast<uint32_t>(head.size()),
-      reinterpret_cast<const uint8_t*>(page_text.data()), static_cast<uint32_t>(page_text.size()),
-      reinterpret_cast<uint8_t*>(block.data())));
+  const std::string block = PageBlock(head, page_text);
   ImageBlock found;
   Require(FindImageBlock(reinterpret_cast<const uint8_t*>(block.data()),
                          static_cast<uint32_t>(block.size()), &found) == BlockCheck::kValid,

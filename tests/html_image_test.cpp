@@ -8,7 +8,6 @@
 #include <fstream>
 
 #include "image/image_block.h"
-#include "platform/web/page_text.h"
 #include "support/files.h"
 #include "support/from_base64.h"
 #include "support/process.h"
@@ -41,11 +40,7 @@ TEST_F(HtmlImageTest, CarriesTheModuleAndTheDocumentWithTheOptions) {
   const std::string head = FromBase64(ElementText(page, "head"));
   const std::string text = UnescapedText(ElementText(page, "text"));
   EXPECT_EQ(text, "hello\n        there");
-  std::string block(head.size() + text.size() + 1, '\0');
-  block.resize(web::BlockOfPage(
-      reinterpret_cast<const uint8_t*>(head.data()), static_cast<uint32_t>(head.size()),
-      reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()),
-      reinterpret_cast<uint8_t*>(block.data())));
+  const std::string block = PageBlock(head, text);
   ImageBlock found;
   ASSERT_EQ(FindImageBlock(reinterpret_cast<const uint8_t*>(block.data()),
                            static_cast<uint32_t>(block.size()), &found),

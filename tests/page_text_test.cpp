@@ -6,17 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "gen/native_image.h"
+#include "support/from_base64.h"
 
 namespace {
-
-std::string BlockOfPage(const std::string& head, const std::string& text) {
-  std::string block(head.size() + text.size() + 1, '\0');
-  block.resize(web::BlockOfPage(
-      reinterpret_cast<const uint8_t*>(head.data()), static_cast<uint32_t>(head.size()),
-      reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()),
-      reinterpret_cast<uint8_t*>(block.data())));
-  return block;
-}
 
 TEST(PageTextTest, CarriesEveryByteAndEveryLineBack) {
   gen::Document document;
@@ -31,7 +23,7 @@ TEST(PageTextTest, CarriesEveryByteAndEveryLineBack) {
   EXPECT_EQ(page.text.substr(0, 2), "\n" + std::string(1, 'x'));
   EXPECT_NE(page.text.find("\u2400\u263A\u263B"), std::string::npos);  // 00h, 01h, 02h
   EXPECT_NE(page.text.find("tab\u25CBhere"), std::string::npos);       // 09h's glyph
-  EXPECT_EQ(BlockOfPage(page.head, page.text), block);
+  EXPECT_EQ(PageBlock(page.head, page.text), block);
 }
 
 TEST(PageTextTest, RefusesATextThatIsNoDocumentOfItsHead) {
@@ -52,7 +44,7 @@ TEST(PageTextTest, RefusesATextThatIsNoDocumentOfItsHead) {
       {"a character outside the plane", page.head, "one\ntw\xF0\x9F\x98\x80"},
       {"a head cut short", page.head.substr(1), page.text},
   };
-  for (const auto& c : cases) EXPECT_EQ(BlockOfPage(c.head, c.text), "") << c.what;
+  for (const auto& c : cases) EXPECT_EQ(PageBlock(c.head, c.text), "") << c.what;
 }
 
 }  // namespace

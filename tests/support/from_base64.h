@@ -1,5 +1,5 @@
-// Reading back what a generated web page carries: its base64 and its text
-// (for tests and fuzzers).
+// Reading back what a generated web page carries: its base64, its text and
+// the document's block (for tests and fuzzers).
 #ifndef VADAZUD_TESTS_SUPPORT_FROM_BASE64_H
 #define VADAZUD_TESTS_SUPPORT_FROM_BASE64_H
 
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/web/page_text.h"
 
 // The bytes of `text`; characters outside the base64 digits, padding among
 // them, are skipped.
@@ -58,6 +60,17 @@ inline std::string UnescapedText(std::string_view html) {
     html.remove_prefix(length);
   }
   return text;
+}
+
+// The image block of a page's document, its `head` and `text`
+// (platform/web/page_text.h); empty when the text is no document of the head.
+inline std::string PageBlock(const std::string& head, const std::string& text) {
+  std::string block(head.size() + text.size() + 1, '\0');
+  block.resize(web::BlockOfPage(
+      reinterpret_cast<const uint8_t*>(head.data()), static_cast<uint32_t>(head.size()),
+      reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size()),
+      reinterpret_cast<uint8_t*>(block.data())));
+  return block;
 }
 
 #endif

@@ -5,6 +5,7 @@
 
 #include "frame/frame.h"
 #include "image/image_block.h"
+#include "image/state.h"
 #include "native_image.h"
 #include "platform/emulated/run.h"
 #include "platform/terminal/cp437.h"
@@ -63,6 +64,7 @@ FirstScreen RunToFirstKey(const std::string& block) {
   FindImageBlock(reinterpret_cast<const uint8_t*>(block.data()),
                  static_cast<uint32_t>(block.size()), &image);
   InstallImageBlock(image);
+  ResetViewerState();  // as a program starts, however often this one has run the viewer
   emu::Pc pc;
   pc.on_key_wait = []() -> bool { emu::Stop(); };
   emu::Run(pc, ViewerMain);
