@@ -18,7 +18,7 @@
 #include "platform/emulated/run.h"
 #include "platform/native/image_file.h"
 #include "platform/native/printer.h"
-#include "platform/native/write_all.h"
+#include "platform/posix/write_all.h"
 #include "platform/terminal/session.h"
 
 namespace {
@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
   // A listing that cannot be written ends the viewer at once.
   pc.on_stdout = [&failure, stdout_closed](const uint8_t* bytes, uint32_t count) -> long {
     // A closed standard output only has /dev/null holding its place.
-    const int error = stdout_closed                                            ? EBADF
-                      : native::WriteAll(STDOUT_FILENO, bytes, count) == count ? 0
-                                                                               : errno;
+    const int error = stdout_closed                                           ? EBADF
+                      : posix::WriteAll(STDOUT_FILENO, bytes, count) == count ? 0
+                                                                              : errno;
     if (error != 0) {
       failure = std::string("cannot write to standard output: ") + strerror(error);
       emu::Stop();
@@ -93,6 +93,8 @@ int main(int argc, char** argv) {
     return printed;
   };
   printer.WatchKeys(terminal::PendingKeysFd, [&pc] { return terminal::TakeCancelKey(pc); });
+  // A clone onto a FIFO whose reader lags waits as a print job does.
+  files.wait_for_room = [&printer](int fd) { return printer.WaitForRoom(fd); };
   pc.on_screen_use = [&failure] {
     if (!terminal::UseScreen(&failure)) emu::Stop();
   };
@@ -103,7 +105,7 @@ int main(int argc, char** argv) {
   const emu::Outcome outcome = emu::Run(pc, ViewerMain);
   printer.KillJob("ended with the viewer");
   terminal::Close();
-  fputs(printer.messages().c_str(), stderr);
+  fwrite(printer.messages().data(), 1, printer.messages().size(), stderr);
   for (const std::string& error : files.errors()) fprintf(stderr, "vadazud: %s\n", error.c_str());
   if (const int sig = printer.ending_signal()) {
     signal(sig, SIG_DFL);

@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "platform/native/write_all.h"
+#include "platform/posix/write_all.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/keys.h"
@@ -93,7 +93,7 @@ std::string TerminalText(const std::string& console) {
 
 void FlushConsole() {
   if (session.console_text.empty()) return;
-  native::WriteAll(session.fd, TerminalText(session.console_text));
+  posix::WriteAll(session.fd, TerminalText(session.console_text));
   const size_t last = session.console_text.find_last_not_of('\a');
   if (last != std::string::npos) session.line_open = session.console_text[last] != '\n';
   session.console_text.clear();
@@ -124,11 +124,11 @@ void ApplyKeyModes() {
 // `save`: the terminal keeps its own setting first, for RestoreAltSetting.
 void AskAltAsEscape(bool save) {
   if (session.alt_as_escape)
-    native::WriteAll(session.fd, std::string(save ? kSaveAltSetting : "") + kAltAsEscape);
+    posix::WriteAll(session.fd, std::string(save ? kSaveAltSetting : "") + kAltAsEscape);
 }
 
 void RestoreAltSetting() {
-  if (session.alt_as_escape) native::WriteAll(session.fd, kRestoreAltSetting);
+  if (session.alt_as_escape) posix::WriteAll(session.fd, kRestoreAltSetting);
 }
 
 // What a signal that ends the program sends before the modes go back.
@@ -276,7 +276,7 @@ void LeaveFullScreen() {
   set_term(session.screen);
   endwin();
   DropScreen();
-  native::WriteAll(session.fd, session.clear_after);
+  posix::WriteAll(session.fd, session.clear_after);
 }
 
 void Repaint(const emu::Pc& pc) {
@@ -525,10 +525,10 @@ void Close() {
   if (after_full_screen && !session.last_message.empty()) {
     std::string text = TerminalText(session.last_message);
     if (text.back() != '\n') text += "\r\n";
-    native::WriteAll(session.fd, text);
+    posix::WriteAll(session.fd, text);
   } else if (!after_full_screen && session.line_open) {
     // The shell's prompt starts a line of its own.
-    native::WriteAll(session.fd, "\r\n");
+    posix::WriteAll(session.fd, "\r\n");
   }
   if (session.own_fd) close(session.fd);
   session.mode = Mode::kHeadless;
