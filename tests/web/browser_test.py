@@ -391,6 +391,7 @@ class PageTest(unittest.TestCase):
             ({'key': 'F8'}, [0x00, 0x42]),
             ({'key': 'h', 'code': 'KeyH', 'altKey': True}, [0x00, 0x23]),
             ({'key': 'f', 'code': 'KeyF', 'altKey': True}, [0x00, 0x21]),
+            ({'key': ']', 'code': 'BracketRight', 'altKey': True}, [0x00, 0x1B]),
             ({'key': 'Escape'}, [0x1B]),
             ({'key': 'Enter'}, [0x0D]),
             ({'key': 'Backspace'}, [0x08]),
@@ -404,6 +405,7 @@ class PageTest(unittest.TestCase):
             # focus's moves, history, and keys that are no command.
             ({'key': 'c', 'ctrlKey': True}, None),
             ({'key': 'Home', 'ctrlKey': True}, None),
+            ({'key': 'F6'}, None),
             ({'key': 'F12'}, None),
             ({'key': 'F1', 'shiftKey': True}, None),
             ({'key': 'Tab'}, None),

@@ -22,11 +22,13 @@ const kMoveKeys = {
 // The function keys that are commands: help, the finds of 00h and FFh, the
 // find and its repeat.
 const kCommandFunctionKeys = ['F1', 'F2', 'F3', 'F7', 'F8'];
-// Alt with a letter, by the key's place on the keyboard (KeyboardEvent.code):
-// print and clone.
+// Alt with a key of the main block, by the key's place on the keyboard
+// (KeyboardEvent.code): print, clone, and Alt+], whose scan code is ESC's
+// character and ends the viewer as ESC does.
 const kAltKeys = {
   KeyH: kScan.altH,
   KeyF: kScan.altF,
+  BracketRight: kScan.altCloseBracket,
 };
 
 // The bytes of a typed character: ASCII as it is, others as their code page

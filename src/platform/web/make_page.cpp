@@ -97,7 +97,8 @@ std::string KeyTables() {
                          {"down", code(kScanDown)},
                          {"pgDn", code(kScanPgDn)},
                          {"altF", code(kScanAltF)},
-                         {"altH", code(kScanAltH)}});
+                         {"altH", code(kScanAltH)},
+                         {"altCloseBracket", code(kScanAltCloseBracket)}});
 }
 
 std::string ShapeTables() {
