@@ -78,8 +78,11 @@ FirstScreen RunToFirstKey(const std::string& block) {
 // The CSS colours of an attribute on the colour adapter: bit 7 brightens
 // the background only while blinking is off.
 std::string Colours(uint8_t attr, bool blinking) {
-  return std::string("color:") + web::kPcColours[attr & 0x0F] +
-         ";background:" + web::kPcColours[blinking ? (attr >> 4) & 0x07 : attr >> 4];
+  std::string colours = "color:";
+  colours += web::kPcColours[attr & 0x0F];
+  colours += ";background:";
+  colours += web::kPcColours[blinking ? (attr >> 4) & 0x07 : attr >> 4];
+  return colours;
 }
 
 bool Blank(uint8_t ch) {
@@ -153,17 +156,27 @@ std::string MakeHtmlImage(std::string_view page, const Document& document, std::
   web::Position(0, lines, true, position);
   web::Position(0, lines, false, page_position);
 
+  // Built by appending, which GCC's optimiser does not misread as it does
+  // some chains of + (-Wrestrict).
+  std::string full_title(title);
+  full_title += " - ";
+  full_title += page_position;
+  std::string style = "--border:";
+  style += web::kPcColours[screen.border & 0x0F];
+  style += ";";
+  style += Colours(common, screen.blinking);
+  // The line feed right behind <pre> is no part of its text.
+  std::string text = "\n";
+  text += HtmlText(carried.text);
+
   std::string html(page);
-  Fill(&html, web::kTitleMark, HtmlText(std::string(title) + " - " + page_position));
+  Fill(&html, web::kTitleMark, HtmlText(full_title));
   Fill(&html, web::kNameMark, HtmlText(title, true));
-  Fill(&html, web::kScreenStyleMark,
-       std::string("--border:") + web::kPcColours[screen.border & 0x0F] + ";" +
-           Colours(common, screen.blinking));
+  Fill(&html, web::kScreenStyleMark, style);
   Fill(&html, web::kRowsMark, Rows(screen, common));
   Fill(&html, web::kPositionMark, position);
   Fill(&html, web::kSpokenMark, Spoken(screen, position));
-  // The line feed right behind <pre> is no part of its text.
-  Fill(&html, web::kTextMark, "\n" + HtmlText(carried.text));
+  Fill(&html, web::kTextMark, text);
   Fill(&html, web::kHeadMark, web::Base64(carried.head));
   return html;
 }
