@@ -20,7 +20,7 @@ TEST(PageTextTest, CarriesEveryByteAndEveryLineBack) {
   }
   const std::string block = gen::MakeImageBlock(document);
   const web::PageDocument page = web::PageDocumentOfBlock(block);
-  EXPECT_EQ(page.text.substr(0, 2), "\n" + std::string(1, 'x'));
+  EXPECT_EQ(page.text.substr(0, 2), "\nx");
   EXPECT_NE(page.text.find("\u2400\u263A\u263B"), std::string::npos);  // 00h, 01h, 02h
   EXPECT_NE(page.text.find("tab\u25CBhere"), std::string::npos);       // 09h's glyph
   EXPECT_EQ(PageBlock(page.head, page.text), block);
