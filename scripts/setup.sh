@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(build-essential cmake libgtest-dev libbenchmark-dev clang-format
           # no test uses it, but GTest's CMake package names its library
           libgmock-dev
-          libncurses-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less
+          libunibilium-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less tmux
           pkg-config zlib1g-dev locales lld binaryen nodejs chromium chromium-driver
           python3-selenium
           # scripts/package-test.sh: the Debian package, lintian, the man pages' check

@@ -95,7 +95,10 @@ int main(int argc, char** argv) {
   };
   pc.on_teletype = terminal::ShowConsole;
   pc.on_beep = terminal::Beep;
-  pc.on_key_wait = [&pc] { return terminal::WaitForKeys(pc); };
+  pc.on_key_wait = [&pc] {
+    terminal::ShowOutput(pc);
+    return terminal::WaitForKeys(pc);
+  };
 
   const emu::Outcome outcome = emu::Run(pc, ViewerMain);
   printer.KillJob("ended with the viewer");

@@ -4,18 +4,26 @@
 #ifndef VADAZUD_PLATFORM_TERMINAL_DISPLAY_H
 #define VADAZUD_PLATFORM_TERMINAL_DISPLAY_H
 
+#include <string>
+
 #include "platform/emulated/pc.h"
+#include "platform/terminal/terminfo.h"
 
 namespace terminal {
 
-// Draws onto the running curses screen and sends what changed; nothing
-// when the PC's screen is as last shown.
-void ShowScreen(const emu::Pc& pc);
+// Shows frames on a terminal of these capabilities, `rows` by `columns`
+// cells, whose contents are not known.
+void StartDisplay(const Capabilities& caps, int rows, int columns);
+// The terminal's size has changed; its contents are not known.
+void ResizeDisplay(int rows, int columns);
+// The terminal's contents are not known (it was the shell's meanwhile).
+void ForgetDisplay();
 
-// The same, however alike: for a terminal whose contents are not known.
-void ShowScreenAnew(const emu::Pc& pc);
+// Appends the bytes that show the PC's screen to `bytes`: none when the
+// screen is as last shown.
+void AppendScreen(const emu::Pc& pc, std::string* bytes);
 
-// The running curses screen holds the PC's 80×25 cells.
+// The terminal holds the PC's 80×25 cells.
 bool ScreenFits();
 
 }  // namespace terminal

@@ -2,12 +2,10 @@
 // mode, full screen, reading keys, suspending and putting everything back.
 #include "platform/terminal/session.h"
 
-#include <curses.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -23,8 +21,7 @@
 #include "platform/terminal/keys.h"
 #include "platform/terminal/palette.h"
 #include "platform/terminal/signals.h"
-// Last: it defines a macro for every terminfo capability.
-#include <term.h>
+#include "platform/terminal/terminfo.h"
 
 namespace terminal {
 
@@ -34,6 +31,7 @@ constexpr int kEscapeDelayMs = 50;  // a lone ESC reaches the program this soon
 constexpr int kLongestEscapeDelayMs = 10000;
 constexpr size_t kLastMessageBytes = 2000;  // a screenful
 constexpr size_t kConsoleFlushBytes = 4096;
+constexpr int kUsualRows = 24, kUsualColumns = 80;  // a terminal that tells no size
 constexpr char kCtrlC[] = "\x03";
 constexpr char kCtrlZ[] = "\x1a";
 constexpr char kEsc[] = "\x1b";
@@ -53,21 +51,26 @@ struct Session {
   Mode mode = Mode::kHeadless;
   int fd = -1;                      // the terminal
   bool own_fd = false;              // opened here (the controlling terminal)
+  unibi_term* entry = nullptr;      // its type's terminfo entry, until its keys are taken
+  Capabilities caps;                // read from it
   bool can_draw = false;            // its type can place the cursor
   std::string unusable;             // else why not
   bool keys_from_terminal = false;  // standard input is that terminal
   bool shows_stdout = false;        // and so is standard output
   bool monochrome = false;
   bool utf8 = true;            // the locale's character set is UTF-8
-  bool alt_as_escape = false;  // the terminal was asked for DECSET 1036
+  bool alt_as_escape = false;  // the terminal is asked for DECSET 1036
   bool raw = false;            // line mode: the terminal gives every key as bytes
   termios modes;               // the terminal's modes as found
+  bool keys_ready = false;     // `keys` knows the terminal type's keys
   KeyDecoder keys;
   int escape_delay_ms = kEscapeDelayMs;
   // Full screen.
-  SCREEN* screen = nullptr;
-  FILE* screen_in = nullptr;
-  FILE* screen_out = nullptr;
+  std::string enter;         // what puts the terminal into full screen, saving its settings
+  std::string reassert;      // the same for a terminal still in it, without saving again
+  std::string leave;         // what gives the terminal back its screen and settings
+  std::string pending;       // of those, what goes out with the next frame
+  bool entered = false;      // `enter` has gone out: `leave` is due
   std::string clear_after;   // no alternate screen: clears the screen after full screen
   std::string console_text;  // line mode: console text not yet written
   bool line_open = false;    // line mode's last text did not end its line
@@ -121,81 +124,20 @@ void ApplyKeyModes() {
   tcsetattr(session.fd, TCSADRAIN, &raw);
 }
 
-// `save`: the terminal keeps its own setting first, for RestoreAltSetting.
-void AskAltAsEscape(bool save) {
-  if (session.alt_as_escape)
-    native::WriteAll(session.fd, std::string(save ? kSaveAltSetting : "") + kAltAsEscape);
-}
-
-void RestoreAltSetting() {
-  if (session.alt_as_escape) native::WriteAll(session.fd, kRestoreAltSetting);
-}
-
-// What a signal that ends the program sends before the modes go back.
-void SetLeaveBytes(const std::string& screen) {
-  SetLeaveSequence(screen + (session.alt_as_escape ? kRestoreAltSetting : ""));
+// Full screen: no echo, and every byte of a frame reaches the terminal as
+// sent. When the keys come from elsewhere the terminal keeps its line
+// editing and signal keys, so that Ctrl-C still ends the program.
+void ApplyFullScreenModes() {
+  termios modes = session.keys_from_terminal ? RawModes(session.modes) : session.modes;
+  modes.c_lflag &= ~(ECHO | ECHONL);
+  modes.c_oflag &= ~OPOST;
+  tcsetattr(session.fd, TCSADRAIN, &modes);
 }
 
 // ---- The terminal type -----------------------------------------------------------
 
-// A terminfo string of the terminal set up, without its padding marks;
-// empty when the terminal has none.
-std::string Capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (!value || value == reinterpret_cast<char*>(-1)) return "";
-  std::string bytes;
-  for (const char* at = value; *at; ++at) {
-    if (at[0] == '$' && at[1] == '<' && strchr(at, '>')) {
-      at = strchr(at, '>');
-      continue;
-    }
-    bytes += *at;
-  }
-  return bytes;
-}
-
-// Lets go of the screen, shown or not.
-void DropScreen() {
-  if (session.screen) delscreen(session.screen);
-  session.screen = nullptr;
-  if (session.screen_in) fclose(session.screen_in);
-  if (session.screen_out) fclose(session.screen_out);
-  session.screen_in = session.screen_out = nullptr;
-}
-
-// Leaves the screen just set up, unseen: what setting up queued (the
-// alternate screen, the margins) and what leaving sends go where the
-// terminal never sees them. Curses, taking the screen up again at the
-// first frame, then sends every frame in one write; until a screen has once
-// been left, it sends each line of a frame in a write of its own.
-void LeaveUnseen() {
-  const int out = fileno(session.screen_out);
-  const int kept = fcntl(out, F_DUPFD_CLOEXEC, 0);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (kept >= 0 && null >= 0 && dup3(null, out, O_CLOEXEC) >= 0) {
-    endwin();
-    dup3(kept, out, O_CLOEXEC);
-  }
-  if (kept >= 0) close(kept);
-  if (null >= 0) close(null);
-}
-
-// Why the terminal type cannot show the screen, asked of terminfo once the
-// screen could not be set up: an unknown type or one without cursor moves.
-std::string WhyUnusable(const char* type) {
-  const std::string named = "terminal type \"" + std::string(type) + "\"";
-  int error = 1;
-  if (setupterm(type, session.fd, &error) == OK) del_curterm(cur_term);
-  return error == 1 ? named + " cannot place the cursor, which the viewer needs"
-                    : named +
-                          " is unknown (no terminfo entry); the viewer needs one that can "
-                          "place the cursor";
-}
-
-// Sets up the screen from the terminal type's entry, read this once: it
-// tells whether the screen can be shown, the colours and the keys. The
-// screen waits, with the terminal's modes as found, until the core asks
-// for it.
+// Reads the terminal type's entry once: it tells whether the screen can be
+// shown, and how, the colours and the keys.
 void LearnTerminalType() {
   const char* type = getenv("TERM");
   if (!type || !*type) {
@@ -203,22 +145,34 @@ void LearnTerminalType() {
         "TERM is not set; the viewer needs a terminal type that can place the cursor";
     return;
   }
-  session.screen_out = fdopen(fcntl(session.fd, F_DUPFD_CLOEXEC, 0), "w");
-  session.screen_in = fdopen(fcntl(session.fd, F_DUPFD_CLOEXEC, 0), "r");
-  if (session.screen_out && session.screen_in)
-    session.screen = newterm(type, session.screen_out, session.screen_in);
-  if (session.screen) LeaveUnseen();
-  // Setting up changed the modes to the screen's own; the terminal keeps
-  // the shell's until the screen is shown.
-  RestoreModes();
-  session.can_draw = session.screen && !Capability("cup").empty();
-  if (!session.can_draw) {
-    DropScreen();
-    session.unusable = WhyUnusable(type);
+  const std::string named = "terminal type \"" + std::string(type) + "\"";
+  session.entry = unibi_from_term(type);
+  if (!session.entry) {
+    session.unusable =
+        named + " is unknown (no terminfo entry); the viewer needs one that can place the cursor";
     return;
   }
-  if (tigetnum("colors") < 8) session.monochrome = true;
-  session.keys.AddTerminfoKeys();
+  session.caps = CapabilitiesOf(session.entry);
+  session.can_draw = !session.caps.cup.empty();
+  if (!session.can_draw) {
+    session.unusable = named + " cannot place the cursor, which the viewer needs";
+    return;
+  }
+  if (session.caps.colours < 8 || session.caps.setaf.empty() || session.caps.setab.empty())
+    session.monochrome = true;
+}
+
+// The key decoder, made when the first key is read rather than before
+// the first screen.
+void PrepareKeys() {
+  if (session.keys_ready) return;
+  session.keys = KeyDecoder(session.utf8);
+  if (session.entry) {
+    session.keys.AddTerminfoKeys(session.entry);
+    unibi_destroy(session.entry);
+    session.entry = nullptr;
+  }
+  session.keys_ready = true;
 }
 
 // xterm and the terminals that take its type.
@@ -246,65 +200,93 @@ bool IsTheTerminal(int fd) {
   return fstat(fd, &one) == 0 && fstat(session.fd, &two) == 0 && one.st_rdev == two.st_rdev;
 }
 
+// The terminal's size: as it tells it, else as its entry says.
+void TerminalSize(int* rows, int* columns) {
+  winsize size;
+  if (ioctl(session.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    *rows = size.ws_row;
+    *columns = size.ws_col;
+    return;
+  }
+  *rows = session.caps.lines > 0 ? session.caps.lines : kUsualRows;
+  *columns = session.caps.columns > 0 ? session.caps.columns : kUsualColumns;
+}
+
 // ---- Full screen -----------------------------------------------------------------
 
+// Sends the pending requests and what changed on the screen, in one write.
+void Show(const emu::Pc& pc) {
+  std::string bytes;
+  bytes.swap(session.pending);
+  AppendScreen(pc, &bytes);
+  if (bytes.empty()) return;
+  if (!session.entered) {
+    session.entered = true;
+    SetLeaveSequence(session.leave);
+  }
+  native::WriteAll(session.fd, bytes);
+}
+
+// The alternate screen, the cursor keys in keypad mode and xterm's Alt
+// setting: asked for with the first frame, given back at every way out.
+// Without an alternate screen the shell gets a cleared screen back, in the
+// terminal's own colours, with the cursor top left.
 void EnterFullScreen() {
-  // The screen taken up again, in the modes setting up left (no echo, no
-  // line editing): the alternate screen, cleared.
-  set_term(session.screen);
-  wrefresh(stdscr);
-  session.raw = false;
-  // When the keys come from elsewhere the terminal keeps its signal keys, so
-  // that Ctrl-C still ends the program.
-  if (session.keys_from_terminal) raw();
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);
-  InitPalette(session.monochrome);
-  ChooseScreenGlyphs();
-  // Without an alternate screen the shell gets a cleared screen back, in
-  // the terminal's own colours, with the cursor top left.
-  const std::string reset = Capability("sgr0") + Capability("op");
-  const std::string alternate_off = Capability("rmcup");
-  session.clear_after = Capability("smcup").empty() ? reset + Capability("clear") : std::string();
-  SetLeaveBytes(reset + Capability("cnorm") + Capability("rmkx") +
-                (session.clear_after.empty() ? alternate_off : session.clear_after));
+  const Capabilities& caps = session.caps;
+  ApplyFullScreenModes();
+  int rows, columns;
+  TerminalSize(&rows, &columns);
+  InitPalette(session.monochrome, caps.colours);
+  ChooseScreenGlyphs(caps.smacs.empty() ? "" : caps.acsc);
+  StartDisplay(caps, rows, columns);
+  const std::string reset = caps.sgr0 + caps.op;
+  session.clear_after = caps.smcup.empty() ? reset + caps.clear : std::string();
+  const bool alt = session.alt_as_escape;
+  session.enter = caps.smcup + (alt ? std::string(kSaveAltSetting) + kAltAsEscape : "") + caps.smkx;
+  session.reassert = caps.smcup + (alt ? kAltAsEscape : "") + caps.smkx;
+  session.leave = reset + caps.cnorm + caps.rmkx +
+                  (session.clear_after.empty() ? caps.rmcup : session.clear_after) +
+                  (session.alt_as_escape ? kRestoreAltSetting : "");
+  session.pending = session.enter;
   session.mode = Mode::kFullScreen;
 }
 
+// Gives the terminal back its screen and settings, if it had been asked
+// for them, and its modes.
 void LeaveFullScreen() {
-  set_term(session.screen);
-  endwin();
-  DropScreen();
-  native::WriteAll(session.fd, session.clear_after);
+  if (session.entered) native::WriteAll(session.fd, session.leave);
+  session.entered = false;
+  session.pending.clear();
+  SetLeaveSequence("");
+  RestoreModes();
 }
 
-void Repaint(const emu::Pc& pc) {
-  reset_prog_mode();
-  clearok(curscr, TRUE);
-  ShowScreenAnew(pc);
+// The screen painted anew, after `requests`.
+void Repaint(const emu::Pc& pc, const std::string& requests) {
+  ApplyFullScreenModes();
+  session.pending = requests;
+  ForgetDisplay();
+  Show(pc);
 }
 
 void Resize(const emu::Pc& pc) {
-  winsize size;
-  if (ioctl(session.fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-  resize_term(size.ws_row, size.ws_col);
-  ShowScreenAnew(pc);
+  int rows, columns;
+  TerminalSize(&rows, &columns);
+  ResizeDisplay(rows, columns);
+  Show(pc);
 }
 
 // Ctrl-Z or SIGTSTP: the terminal as the shell had it while stopped, the
 // screen painted anew on return.
 void Suspend(const emu::Pc& pc) {
   if (session.mode == Mode::kFullScreen)
-    endwin();
+    LeaveFullScreen();
   else
     RestoreModes();
-  RestoreAltSetting();
   StopNow();
   TakeContinued();
-  AskAltAsEscape(true);
   if (session.mode == Mode::kFullScreen)
-    Repaint(pc);
+    Repaint(pc, session.enter);
   else
     ApplyKeyModes();
 }
@@ -313,10 +295,9 @@ void Suspend(const emu::Pc& pc) {
 void HandleSignals(const emu::Pc& pc) {
   if (TakeStopRequest()) Suspend(pc);
   if (TakeContinued()) {
-    // Stopped without a word (SIGSTOP): the setting was never put back.
-    AskAltAsEscape(false);
+    // Stopped without a word (SIGSTOP): the settings were never given back.
     if (session.mode == Mode::kFullScreen)
-      Repaint(pc);
+      Repaint(pc, session.reassert);
     else
       ApplyKeyModes();
   }
@@ -409,16 +390,12 @@ void Open() {
   session.mode = Mode::kLine;
   session.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
   ChooseGlyphs(session.utf8);
-  session.keys = KeyDecoder(session.utf8);
   session.escape_delay_ms = EscapeDelayMs();
-  // First, so that curses, setting up, finds them and installs none of its own.
   InstallSignalHandlers(session.fd, session.modes);
   LearnTerminalType();
   session.keys_from_terminal = IsTheTerminal(STDIN_FILENO);
   session.shows_stdout = IsTheTerminal(STDOUT_FILENO);
   session.alt_as_escape = session.keys_from_terminal && session.can_draw && IsXterm();
-  AskAltAsEscape(true);
-  SetLeaveBytes("");
 }
 
 bool WantsMonochrome() {
@@ -455,18 +432,22 @@ void ShowConsole(uint8_t ch) {
 
 void Beep() {
   if (session.mode == Mode::kFullScreen)
-    beep();
+    native::WriteAll(session.fd, session.caps.bel.empty() ? "\a" : session.caps.bel);
   else if (session.mode != Mode::kHeadless)
     session.console_text += '\a';
 }
 
-bool WaitForKeys(emu::Pc& pc) {
+void ShowOutput(const emu::Pc& pc) {
   session.last_message.clear();
   if (session.mode == Mode::kFullScreen)
-    ShowScreen(pc);
+    Show(pc);
   else
     FlushConsole();
+}
+
+bool WaitForKeys(emu::Pc& pc) {
   if (!session.keys_from_terminal) return ReadKeyBytes(pc);
+  PrepareKeys();
   if (session.mode == Mode::kLine && !session.raw) {
     session.raw = true;
     ApplyKeyModes();
@@ -481,6 +462,7 @@ int PendingKeysFd() {
 bool TakeCancelKey(emu::Pc& pc) {
   HandleSignals(pc);
   if (PendingKeysFd() < 0) return false;
+  PrepareKeys();
   if (session.mode == Mode::kLine && !session.raw) {
     session.raw = true;
     ApplyKeyModes();
@@ -518,10 +500,9 @@ void Close() {
   if (after_full_screen)
     LeaveFullScreen();
   else
-    DropScreen();
-  RestoreModes();
-  RestoreAltSetting();
-  SetLeaveSequence("");
+    RestoreModes();
+  if (session.entry) unibi_destroy(session.entry);
+  session.entry = nullptr;
   if (after_full_screen && !session.last_message.empty()) {
     std::string text = TerminalText(session.last_message);
     if (text.back() != '\n') text += "\r\n";

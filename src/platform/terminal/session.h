@@ -34,8 +34,10 @@ bool ShowsStandardOutput();
 bool UseScreen(std::string* why);
 void ShowConsole(uint8_t ch);  // a character through the console teletype
 void Beep();
-// Shows the screen, then waits for keys and hands them to `pc`; false at
-// the end of the keys.
+// Before a key wait: shows the screen as the PC has it, or the console
+// text written since the last wait.
+void ShowOutput(const emu::Pc& pc);
+// Waits for keys and hands them to `pc`; false at the end of the keys.
 bool WaitForKeys(emu::Pc& pc);
 
 // While the program waits for something other than keys (a print job): the
