@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "image/image_block.h"
 #include "platform/terminal/cp437.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -361,6 +362,28 @@ TEST_F(ViewerInTerminal, WriteErrorStaysReadable) {
   EXPECT_EQ(terminal_.Row(0).substr(0, 16), "DOS Write Error.");
   EXPECT_NE(terminal_.Row(1).find("cannot open \"" + dir_ + "/missing/printer\""),
             std::string::npos);
+}
+
+// The document is checked beyond its first page once that page is out: a
+// damaged one shows the page, then ends the viewer as a write error does.
+TEST_F(ViewerInTerminal, DamageAfterTheFirstPageEndsTheViewer) {
+  const std::string text = dir_ + "/text.txt", viewer = dir_ + "/viewer";
+  {
+    std::ofstream lines(text);
+    for (int line = 0; line < 100; ++line) lines << "line " << line << "\n";
+  }
+  ASSERT_EQ(process::Run({process::Built("vadazud-gen"), text, viewer}).status, 0);
+  std::string image = files::Read(viewer);
+  const size_t last_record = image.size() - kTrailerBytes - 3;  // in "line 99"
+  image[last_record] = static_cast<char>(image[last_record] ^ 0x20);
+  std::ofstream(viewer, std::ios::binary | std::ios::trunc) << image;
+  terminal_.Start({viewer});
+  EXPECT_EQ(terminal_.WaitForExit(), 1);
+  EXPECT_TRUE(terminal_.alternate_screen_seen());
+  EXPECT_NE(terminal_.output().find("line 23"), std::string::npos) << "the first page";
+  vt::ExpectRestored(terminal_);
+  EXPECT_EQ(terminal_.Row(0).find("vadazud: the document in " + viewer + " is damaged"), 0u)
+      << terminal_.Text();
 }
 
 // Terminal types without an alternate screen: the viewer leaves a cleared

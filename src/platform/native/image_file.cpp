@@ -93,6 +93,29 @@ Read ReadBlock(int fd, MappedBlock* block) {
   return Read::kDone;
 }
 
+// The document being checked: before the first screen its fields and the
+// first page's records, after it the rest, so that the time to the first
+// screen does not grow with the document.
+struct Check {
+  ImageBlock block;
+  uint32_t checked = 0;  // record bytes checked so far
+  uLong crc = 0;         // the CRC-32 of the block up to them
+  std::string damaged;   // what to say if the rest is found damaged
+};
+
+Check check;
+
+// The bytes of the first `lines` records, or 0 when one of them would run
+// past the block's end.
+uint32_t RecordsBytes(const ImageBlock& block, uint16_t lines) {
+  uint32_t at = 0;
+  for (uint16_t line = 0; line < lines; ++line) {
+    if (at >= block.RecordBytes) return 0;
+    at += 1 + block.Records[at];
+  }
+  return at <= block.RecordBytes ? at : 0;
+}
+
 // A block found wanting is let go of before the error is told.
 bool Refuse(const MappedBlock& mapped, std::string* error, const std::string& reason) {
   if (mapped.mapping) munmap(mapped.mapping, mapped.mapped);
@@ -122,18 +145,38 @@ bool LoadImage(const std::string& path, std::string* error) {
     case Read::kDone:
       break;
   }
-  ImageBlock block;
-  switch (FindImageBlock(mapped.bytes, static_cast<uint32_t>(mapped.size), &block)) {
+  ImageBlock& block = check.block;
+  switch (FindBlockFields(mapped.bytes, static_cast<uint32_t>(mapped.size), &block)) {
     case BlockCheck::kMissing:  // the trailer was there when read
     case BlockCheck::kDamaged:
       return Refuse(mapped, error, damaged);
     case BlockCheck::kValid:
       break;
   }
-  // A changed byte anywhere in the block.
-  if (crc32(0, block.Bytes, block.Length) != block.Crc) return Refuse(mapped, error, damaged);
+  const uint16_t first_page =
+      block.Fields.LineCount < kPageLines ? block.Fields.LineCount : kPageLines;
+  check.checked = RecordsBytes(block, first_page);
+  if (check.checked == 0) return Refuse(mapped, error, damaged);
+  check.crc = crc32(0, block.Bytes, kBlockFieldBytes + check.checked);
+  check.damaged = damaged;
   // The mapping stays for as long as the viewer runs.
   InstallImageBlock(block);
+  return true;
+}
+
+bool CheckRestOfDocument(std::string* error) {
+  const ImageBlock& block = check.block;
+  const uint16_t first_page =
+      block.Fields.LineCount < kPageLines ? block.Fields.LineCount : kPageLines;
+  const uint32_t rest = block.RecordBytes - check.checked;
+  const uint8_t* rest_bytes = block.Records + check.checked;
+  // Every record inside the block, the last ending at its end; then a
+  // changed byte anywhere in it.
+  if (CountRecords(rest_bytes, rest) != block.Fields.LineCount - first_page ||
+      crc32(check.crc, rest_bytes, rest) != block.Crc) {
+    *error = check.damaged;
+    return false;
+  }
   return true;
 }
 

@@ -95,8 +95,15 @@ int main(int argc, char** argv) {
   };
   pc.on_teletype = terminal::ShowConsole;
   pc.on_beep = terminal::Beep;
-  pc.on_key_wait = [&pc] {
+  // The rest of the document is checked once the first screen is out, and
+  // before any key can lead beyond the first page.
+  bool document_checked = false;
+  pc.on_key_wait = [&pc, &failure, &document_checked] {
     terminal::ShowOutput(pc);
+    if (!document_checked) {
+      document_checked = true;
+      if (!native::CheckRestOfDocument(&failure)) emu::Stop();
+    }
     return terminal::WaitForKeys(pc);
   };
 
