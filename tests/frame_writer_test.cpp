@@ -18,6 +18,7 @@ namespace {
 using terminal::Cell;
 using terminal::Frame;
 using terminal::Glyph;
+using terminal::PlainBlank;
 using terminal::Style;
 
 constexpr int kFrames = 60;    // in each sequence
@@ -38,11 +39,6 @@ Glyph GlyphOf(const std::string& text, bool line_drawing = false) {
   glyph.size = static_cast<uint8_t>(text.size());
   glyph.line_drawing = line_drawing;
   return glyph;
-}
-
-// A blank whose colour shows only as its background.
-bool PlainBlank(const Cell& cell) {
-  return cell.glyph.Blank() && !cell.style.underline && !cell.style.reverse;
 }
 
 class Frames {

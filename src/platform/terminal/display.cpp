@@ -28,7 +28,7 @@ struct Painted {
 
 struct Display {
   std::unique_ptr<FrameWriter> writer;
-  int rows = 0, columns = 0;
+  Frame frame{0, 0};  // as last given to the writer
   Painted painted;
 };
 
@@ -52,14 +52,21 @@ bool SameScreen(const Painted& one, const Painted& two) {
          one.cursor_column == two.cursor_column && one.cursor_shape == two.cursor_shape;
 }
 
-void DrawCells(const Painted& now, Frame* frame) {
-  for (int row = 0; row < emu::kRows; ++row)
+// The PC's rows into the frame: those that changed since `before`, or all
+// of them when it is not on the frame.
+void DrawCells(const Painted& now, const Painted& before, Frame* frame) {
+  const CellStyle* const styles = AttributeStyles();
+  const Glyph* const glyphs = ScreenGlyphs();
+  const bool all = !before.shown || before.monochrome != now.monochrome;
+  for (int row = 0; row < emu::kRows; ++row) {
+    if (!all && memcmp(now.cells[row], before.cells[row], sizeof now.cells[row]) == 0) continue;
     for (int column = 0; column < emu::kColumns; ++column) {
-      const CellStyle style = StyleFor(now.cells[row][column][1]);
+      const CellStyle& style = styles[now.cells[row][column][1]];
       Cell& cell = frame->At(row, column);
       cell.style = style.style;
-      if (!style.blank) cell.glyph = ScreenGlyph(now.cells[row][column][0]);
+      cell.glyph = style.blank ? Glyph{} : glyphs[now.cells[row][column][0]];
     }
+  }
   const bool hidden = (now.cursor_shape & kCursorHidden) || now.cursor_row >= emu::kRows ||
                       now.cursor_column >= emu::kColumns;
   frame->cursor_visible = !hidden;
@@ -89,8 +96,7 @@ void StartDisplay(const Capabilities& caps, int rows, int columns) {
 }
 
 void ResizeDisplay(int rows, int columns) {
-  display.rows = rows;
-  display.columns = columns;
+  display.frame = Frame(rows, columns);
   ForgetDisplay();
 }
 
@@ -100,18 +106,19 @@ void ForgetDisplay() {
 }
 
 bool ScreenFits() {
-  return display.rows >= emu::kRows && display.columns >= emu::kColumns;
+  return display.frame.rows >= emu::kRows && display.frame.columns >= emu::kColumns;
 }
 
 void AppendScreen(const emu::Pc& pc, std::string* bytes) {
   const Painted now = TakeScreen(pc);
   if (SameScreen(now, display.painted)) return;
-  Frame frame(display.rows, display.columns);
-  if (ScreenFits())
-    DrawCells(now, &frame);
-  else
-    DrawNotice(&frame);
-  display.writer->Draw(frame, bytes);
+  if (ScreenFits()) {
+    DrawCells(now, display.painted, &display.frame);
+  } else {
+    display.frame = Frame(display.frame.rows, display.frame.columns);
+    DrawNotice(&display.frame);
+  }
+  display.writer->Draw(display.frame, bytes);
   display.painted = now;
 }
 

@@ -15,44 +15,39 @@ constexpr int kMostGapCells = 12;
 // A band of fewer changed rows is not worth scrolling.
 constexpr int kLeastScrolledRows = 3;
 
-// A blank whose colour shows only as its background.
-bool PlainBlank(const Cell& cell) {
-  return cell.glyph.Blank() && !cell.style.underline && !cell.style.reverse;
-}
-
 bool HasAttributes(const Style& style) {
   return style.bold || style.underline || style.reverse;
 }
 
-// A row's cells as they look, folded into a number.
+bool SameRow(const Frame& one, const Frame& two, int row) {
+  for (int column = 0; column < one.columns; ++column)
+    if (!LookAlike(one.At(row, column), two.At(row, column))) return false;
+  return true;
+}
+
+// A row's cells folded into a number.
 uint64_t RowHash(const Frame& frame, int row) {
-  uint64_t hash = 14695981039346656037u;
-  const auto mix = [&hash](uint64_t value) { hash = (hash ^ value) * 1099511628211u; };
+  uint64_t hash = 0;
+  const Cell* cells = &frame.At(row, 0);
   for (int column = 0; column < frame.columns; ++column) {
-    const Cell& cell = frame.At(row, column);
-    mix(static_cast<uint16_t>(cell.style.background));
-    if (PlainBlank(cell)) continue;
-    for (int i = 0; i < cell.glyph.size; ++i) mix(static_cast<uint8_t>(cell.glyph.bytes[i]));
-    mix(static_cast<uint64_t>(cell.glyph.line_drawing) << 8 |
-        static_cast<uint64_t>(cell.style.bold) << 9 |
-        static_cast<uint64_t>(cell.style.underline) << 10 |
-        static_cast<uint64_t>(cell.style.reverse) << 11);
-    mix(static_cast<uint16_t>(cell.style.foreground));
+    uint64_t head, tail;
+    memcpy(&head, &cells[column], sizeof head);
+    memcpy(&tail, reinterpret_cast<const char*>(&cells[column]) + sizeof(Cell) - sizeof tail,
+           sizeof tail);
+    hash = (hash ^ head ^ (tail << 1)) * 0x100000001B3u;
   }
   return hash;
 }
 
 }  // namespace
 
-bool LookAlike(const Cell& one, const Cell& two) {
-  if (PlainBlank(one) && PlainBlank(two)) return one.style.background == two.style.background;
-  return one.glyph == two.glyph && one.style == two.style;
-}
-
 FrameWriter::FrameWriter(const Capabilities& caps)
     : caps_(caps),
+      one_step_{&caps.cuf1, &caps.cub1, &caps.cud1, &caps.cuu1},
+      counted_step_{&caps.cuf, &caps.cub, &caps.cud, &caps.cuu},
       sgr0_ends_line_drawing_(!caps.rmacs.empty() &&
-                              caps.sgr0.find(caps.rmacs) != std::string::npos) {}
+                              caps.sgr0.find(caps.rmacs) != std::string::npos),
+      least_address_(static_cast<int>(Format(caps.cup, 0, 0).size())) {}
 
 void FrameWriter::Draw(const Frame& frame, std::string* out) {
   out_ = out;
@@ -63,27 +58,8 @@ void FrameWriter::Draw(const Frame& frame, std::string* out) {
     terminal_.cursor_visible = 0;
   }
   Scroll scroll;
-  if (!cleared && FindScroll(frame, &scroll)) {
-    // Both ways, and the shorter kept: either leaves `shown_` as `frame`.
-    const Frame before = shown_;
-    const Terminal at_start = terminal_;
-    const size_t start = out_->size();
-    DrawRows(frame);
-    const std::string drawn = out_->substr(start);
-    const Terminal after_drawing = terminal_;
-    out_->resize(start);
-    shown_ = before;
-    terminal_ = at_start;
-    ScrollBand(frame, scroll);
-    DrawRows(frame);
-    if (drawn.size() <= out_->size() - start) {
-      out_->resize(start);
-      out_->append(drawn);
-      terminal_ = after_drawing;
-    }
-  } else {
-    DrawRows(frame);
-  }
+  if (!cleared && FindScroll(frame, &scroll)) ScrollBand(frame, scroll);
+  DrawRows(frame);
   if (frame.cursor_visible) {
     MoveTo(frame, frame.cursor_row, frame.cursor_column);
     if (terminal_.cursor_visible != 1) {
@@ -94,98 +70,6 @@ void FrameWriter::Draw(const Frame& frame, std::string* out) {
   out_ = nullptr;
 }
 
-void FrameWriter::DrawRows(const Frame& frame) {
-  for (int row = 0; row < frame.rows; ++row) DrawRow(frame, row);
-}
-
-// The longest band of changed rows, and how far to scroll it so that most
-// of its new rows are already on the screen (as after one line's move); all
-// the way, if none is, which blanks it in one go. False where the
-// terminal cannot scroll a band or blank it in the colour it needs.
-bool FrameWriter::FindScroll(const Frame& frame, Scroll* scroll) const {
-  std::vector<uint64_t> now(static_cast<size_t>(frame.rows)), then(now.size());
-  for (int row = 0; row < frame.rows; ++row) {
-    now[static_cast<size_t>(row)] = RowHash(frame, row);
-    then[static_cast<size_t>(row)] = RowHash(shown_, row);
-  }
-  int top = 0, bottom = 0;
-  for (int row = 0; row < frame.rows;) {
-    if (now[static_cast<size_t>(row)] == then[static_cast<size_t>(row)]) {
-      ++row;
-      continue;
-    }
-    const int from = row;
-    while (row < frame.rows && now[static_cast<size_t>(row)] != then[static_cast<size_t>(row)])
-      ++row;
-    if (row - from > bottom - top) top = from, bottom = row;
-  }
-  const int height = bottom - top;
-  if (height < kLeastScrolledRows) return false;
-  if (caps_.csr.empty() && height < frame.rows) return false;
-  // The new lines come in blank, in the colours of the band's row ends.
-  const Cell& end = frame.At(top, frame.columns - 1);
-  if (!PlainBlank(end) || (!caps_.bce && end.style.background != -1)) return false;
-  int best = height, best_matches = 0;
-  for (int lines = 1 - height; lines < height; ++lines) {
-    if (lines == 0) continue;
-    int matches = 0;
-    for (int row = top; row < bottom; ++row)
-      if (row + lines >= top && row + lines < bottom &&
-          now[static_cast<size_t>(row)] == then[static_cast<size_t>(row + lines)])
-        ++matches;
-    if (matches > best_matches) best = lines, best_matches = matches;
-  }
-  const bool up = best > 0;
-  if (up ? caps_.dl.empty() && caps_.dl1.empty() && caps_.ind.empty()
-         : caps_.il.empty() && caps_.il1.empty() && caps_.ri.empty())
-    return false;
-  *scroll = {top, bottom, best, end.style};
-  return true;
-}
-
-void FrameWriter::ScrollBand(const Frame& frame, const Scroll& scroll) {
-  const bool whole = scroll.top == 0 && scroll.bottom == frame.rows;
-  Terminal& at = terminal_;
-  if (!whole) Emit(Format(caps_.csr, scroll.top, scroll.bottom - 1));
-  // Setting the band leaves the cursor anywhere.
-  at.row = at.column = -1;
-  const int lines = scroll.lines > 0 ? scroll.lines : -scroll.lines;
-  std::string steps;
-  if (scroll.lines > 0 && caps_.dl.empty() && caps_.dl1.empty()) {
-    MoveTo(frame, scroll.bottom - 1, 0);
-    Steps(caps_.ind, "", lines, &steps);
-  } else if (scroll.lines < 0 && caps_.il.empty() && caps_.il1.empty()) {
-    MoveTo(frame, scroll.top, 0);
-    Steps(caps_.ri, "", lines, &steps);
-  } else {
-    MoveTo(frame, scroll.top, 0);
-    if (scroll.lines > 0)
-      Steps(caps_.dl1, caps_.dl, lines, &steps);
-    else
-      Steps(caps_.il1, caps_.il, lines, &steps);
-  }
-  Cell blank;
-  blank.style = scroll.blank;
-  if (!PenFits(blank)) SetPen(blank.style);
-  Emit(steps);
-  if (!whole) Emit(Format(caps_.csr, 0, frame.rows - 1));
-  at.row = at.column = -1;
-  // The band's rows as they now stand.
-  const auto row_of = [this](int row) {
-    return shown_.cells.begin() + static_cast<std::ptrdiff_t>(row * shown_.columns);
-  };
-  const int rows = scroll.bottom - scroll.top;
-  const int kept = rows - lines;
-  if (scroll.lines > 0)
-    std::copy(row_of(scroll.top + lines), row_of(scroll.bottom), row_of(scroll.top));
-  else
-    std::copy_backward(row_of(scroll.top), row_of(scroll.top + kept), row_of(scroll.bottom));
-  const int blank_from = scroll.lines > 0 ? scroll.top + kept : scroll.top;
-  Cell made;
-  made.style = {terminal_.pen.foreground, terminal_.pen.background};
-  std::fill(row_of(blank_from), row_of(blank_from + lines), made);
-}
-
 // Clears the screen; with bce, in the colours most of the frame's blanks
 // have, which then need no bytes of their own.
 void FrameWriter::Clear(const Frame& frame) {
@@ -193,21 +77,16 @@ void FrameWriter::Clear(const Frame& frame) {
   Emit(caps_.enacs);
   Style erase;
   if (caps_.bce) {
-    std::vector<std::pair<Style, int>> blanks;  // each colour pair's count
-    for (const Cell& cell : frame.cells) {
-      if (!PlainBlank(cell)) continue;
-      const Style colours{cell.style.foreground, cell.style.background};
-      size_t at = 0;
-      while (at < blanks.size() && !(blanks[at].first == colours)) ++at;
-      if (at == blanks.size()) blanks.emplace_back(colours, 0);
-      ++blanks[at].second;
-    }
-    int most = 0;
-    for (const auto& [colours, count] : blanks)
-      if (count > most) {
-        erase = colours;
-        most = count;
+    int blanks[257] = {};  // by background, from -1
+    const Cell* first[257] = {};
+    for (const Cell& cell : frame.cells)
+      if (PlainBlank(cell)) {
+        const size_t background = static_cast<size_t>(cell.style.background + 1);
+        if (!blanks[background]++) first[background] = &cell;
       }
+    const size_t most = static_cast<size_t>(std::max_element(blanks, blanks + 257) - blanks);
+    // In the foreground of the first such blank, for what else may show it.
+    if (blanks[most] > 0) erase = {first[most]->style.foreground, first[most]->style.background};
   }
   SetPen(erase);
   shown_ = Frame(frame.rows, frame.columns);
@@ -222,10 +101,151 @@ void FrameWriter::Clear(const Frame& frame) {
   known_ = true;
 }
 
+// The longest band of changed rows, and how far to scroll it so that most
+// of its new rows are already on the screen (as after one line's move); all
+// the way, if none is, which blanks it in one go. False where the
+// terminal cannot scroll a band or blank it in the colour it needs.
+bool FrameWriter::FindScroll(const Frame& frame, Scroll* scroll) {
+  int top = 0, bottom = 0;
+  for (int row = 0; row < frame.rows;) {
+    if (SameRow(frame, shown_, row)) {
+      ++row;
+      continue;
+    }
+    const int from = row;
+    while (row < frame.rows && !SameRow(frame, shown_, row)) ++row;
+    if (row - from > bottom - top) top = from, bottom = row;
+  }
+  const int height = bottom - top;
+  if (height < kLeastScrolledRows) return false;
+  if (caps_.csr.empty() && height < frame.rows) return false;
+  // The new lines come in blank, in the colours of the band's row ends.
+  const Cell& end = frame.At(top, frame.columns - 1);
+  if (!PlainBlank(end) || (!caps_.bce && end.style.background != -1)) return false;
+  std::vector<uint64_t> now, then;
+  for (int row = top; row < bottom; ++row) {
+    now.push_back(RowHash(frame, row));
+    then.push_back(RowHash(shown_, row));
+  }
+  int best = height, best_matches = 0;
+  for (int lines = 1 - height; lines < height; ++lines) {
+    if (lines == 0) continue;
+    int matches = 0;
+    for (int row = std::max(0, -lines); row < height && row + lines < height; ++row)
+      if (now[static_cast<size_t>(row)] == then[static_cast<size_t>(row + lines)]) ++matches;
+    if (matches > best_matches) best = lines, best_matches = matches;
+  }
+  const bool up = best > 0;
+  if (up ? caps_.dl.empty() && caps_.dl1.empty() && caps_.ind.empty()
+         : caps_.il.empty() && caps_.il1.empty() && caps_.ri.empty())
+    return false;
+  *scroll = {top, bottom, best, end.style};
+  // Whether the rows' bytes the scroll saves outweigh its own.
+  Cell blank;
+  blank.style = {end.style.foreground, end.style.background};
+  const std::vector<Cell> blank_row(static_cast<size_t>(frame.columns), blank);
+  int drawn = 0, scrolled = 0;
+  for (int row = top; row < bottom; ++row) {
+    const int from = row + best;
+    AddRowCosts(frame, row, &shown_.At(row, 0),
+                from >= top && from < bottom ? &shown_.At(from, 0) : blank_row.data(), &drawn,
+                &scrolled);
+  }
+  const bool whole = top == 0 && bottom == frame.rows;
+  const int own = (whole ? 0
+                         : static_cast<int>(Formatted(caps_.csr, top, bottom - 1).size() +
+                                            Formatted(caps_.csr, 0, frame.rows - 1).size())) +
+                  2 * least_address_ + static_cast<int>(ScrollSteps(*scroll).size());
+  return scrolled + own < drawn;
+}
+
+// Adds about the bytes that draw `frame`'s row over each of two rows to
+// its count: the changed cells' own, those of a blank end no more than an
+// erase, and a move.
+void FrameWriter::AddRowCosts(const Frame& frame, int row, const Cell* one, const Cell* two,
+                              int* one_cost, int* two_cost) const {
+  const Cell* now = &frame.At(row, 0);
+  int column = frame.columns - 1, cost[2] = {}, blank_end[2] = {};
+  const Cell& last = now[column];
+  if (!caps_.el.empty() && PlainBlank(last) && (caps_.bce || last.style.background == -1))
+    for (; column >= 0 && PlainBlank(now[column]) &&
+           now[column].style.background == last.style.background;
+         --column) {
+      blank_end[0] += !LookAlike(now[column], one[column]);
+      blank_end[1] += !LookAlike(now[column], two[column]);
+    }
+  for (; column >= 0; --column) {
+    const int size = now[column].glyph.size + 1;
+    if (!LookAlike(now[column], one[column])) cost[0] += size;
+    if (!LookAlike(now[column], two[column])) cost[1] += size;
+  }
+  const int erase = static_cast<int>(caps_.el.size());
+  for (int i = 0; i < 2; ++i) {
+    cost[i] += std::min(blank_end[i], erase);
+    if (cost[i] > 0) cost[i] += 2;
+  }
+  *one_cost += cost[0];
+  *two_cost += cost[1];
+}
+
+std::string FrameWriter::ScrollSteps(const Scroll& scroll) {
+  const int lines = std::abs(scroll.lines);
+  const bool up = scroll.lines > 0;
+  const std::string& one = up ? (caps_.dl1.empty() && caps_.dl.empty() ? caps_.ind : caps_.dl1)
+                              : (caps_.il1.empty() && caps_.il.empty() ? caps_.ri : caps_.il1);
+  std::string repeated;
+  for (int i = 0; i < lines && !one.empty(); ++i) repeated += one;
+  const std::string& counted = Formatted(up ? caps_.dl : caps_.il, lines);
+  return !counted.empty() && (repeated.empty() || counted.size() < repeated.size()) ? counted
+                                                                                    : repeated;
+}
+
+void FrameWriter::ScrollBand(const Frame& frame, const Scroll& scroll) {
+  const bool whole = scroll.top == 0 && scroll.bottom == frame.rows;
+  Terminal& at = terminal_;
+  if (!whole) Emit(Formatted(caps_.csr, scroll.top, scroll.bottom - 1));
+  // Setting the band leaves the cursor anywhere.
+  at.row = at.column = -1;
+  const int lines = std::abs(scroll.lines);
+  const bool up = scroll.lines > 0;
+  // Lines scroll in at the band's foot, deleted lines at its top.
+  const bool from_foot = up && caps_.dl.empty() && caps_.dl1.empty();
+  MoveTo(frame, from_foot ? scroll.bottom - 1 : scroll.top, 0);
+  Cell blank;
+  blank.style = scroll.blank;
+  if (!PenFits(blank)) SetPen(blank.style);
+  Emit(ScrollSteps(scroll));
+  if (!whole) Emit(Formatted(caps_.csr, 0, frame.rows - 1));
+  at.row = at.column = -1;
+  // The band's rows as they now stand.
+  const auto row_of = [this](int row) {
+    return shown_.cells.begin() + static_cast<std::ptrdiff_t>(row * shown_.columns);
+  };
+  const int kept = scroll.bottom - scroll.top - lines;
+  if (up)
+    std::copy(row_of(scroll.top + lines), row_of(scroll.bottom), row_of(scroll.top));
+  else
+    std::copy_backward(row_of(scroll.top), row_of(scroll.top + kept), row_of(scroll.bottom));
+  const int blank_from = up ? scroll.top + kept : scroll.top;
+  Cell made;
+  made.style = {terminal_.pen.foreground, terminal_.pen.background};
+  std::fill(row_of(blank_from), row_of(blank_from + lines), made);
+}
+
+void FrameWriter::DrawRows(const Frame& frame) {
+  for (int row = 0; row < frame.rows; ++row) DrawRow(frame, row);
+}
+
 void FrameWriter::DrawRow(const Frame& frame, int row) {
-  int last_changed = frame.columns - 1;
-  while (last_changed >= 0 && LookAlike(frame.At(row, last_changed), shown_.At(row, last_changed)))
-    --last_changed;
+  const Cell* now = &frame.At(row, 0);
+  const Cell* before = &shown_.At(row, 0);
+  changed_.resize(static_cast<size_t>(frame.columns));
+  int last_changed = -1;
+  for (int column = 0; column < frame.columns; ++column) {
+    const bool changed = !LookAlike(now[column], before[column]);
+    changed_[static_cast<size_t>(column)] = changed;
+    if (changed) last_changed = column;
+  }
   if (last_changed < 0) return;
   // The row's blank end, where an erase can make it: from any column
   // between where the blanks begin and the first of them that changed.
@@ -238,39 +258,61 @@ void FrameWriter::DrawRow(const Frame& frame, int row) {
       --blank_from;
     if (last_changed >= blank_from) {
       erase_at = blank_from;
-      while (LookAlike(frame.At(row, erase_at), shown_.At(row, erase_at))) ++erase_at;
+      while (!changed_[static_cast<size_t>(erase_at)]) ++erase_at;
     }
   }
   if (erase_at < 0) {
-    WriteRow(frame, row, -1, -1);
+    WriteCells(frame, row, 0, frame.columns);
   } else {
-    // Both ways, and the shorter kept.
+    WriteCells(frame, row, 0, erase_at);
+    // The blank end both ways, and the shorter kept.
     const size_t start = out_->size();
     const Terminal before = terminal_;
-    WriteRow(frame, row, -1, -1);
+    WriteCells(frame, row, erase_at, frame.columns);
     const std::string written = out_->substr(start);
     const Terminal after_writing = terminal_;
     out_->resize(start);
     terminal_ = before;
-    WriteRow(frame, row, blank_from, erase_at);
+    EraseTail(frame, row, blank_from, erase_at);
     if (written.size() <= out_->size() - start) {
       out_->resize(start);
       out_->append(written);
       terminal_ = after_writing;
     }
   }
-  for (int column = 0; column < frame.columns; ++column)
-    shown_.At(row, column) = frame.At(row, column);
+  std::copy_n(&frame.At(row, 0), frame.columns, &shown_.At(row, 0));
 }
 
-void FrameWriter::WriteRow(const Frame& frame, int row, int erase_from, int erase_at) {
-  const int end = erase_at >= 0 ? erase_at : frame.columns;
-  for (int column = 0; column < end; ++column) {
-    if (LookAlike(frame.At(row, column), shown_.At(row, column))) continue;
+void FrameWriter::WriteCells(const Frame& frame, int row, int from, int to) {
+  int column = from;
+  while (column < to) {
+    if (!changed_[static_cast<size_t>(column)]) {
+      ++column;
+      continue;
+    }
     MoveTo(frame, row, column);
-    Put(frame, row, column);
+    // A run of changed cells, on over the unchanged ones between where
+    // writing them is no longer than stepping over them.
+    while (column < to) {
+      if (changed_[static_cast<size_t>(column)]) {
+        Put(frame, row, column++);
+        continue;
+      }
+      int next = column;
+      while (next < to && !changed_[static_cast<size_t>(next)] && next - column <= kMostGapCells)
+        ++next;
+      if (next == to || !changed_[static_cast<size_t>(next)] || terminal_.wrap_pending) break;
+      const int gap = Gap(frame, row, column, next, false);
+      const int steps = Steps(kRight, next - column, false);
+      if (gap < 0 || (steps >= 0 && gap > steps)) break;
+      Gap(frame, row, column, next, true);
+      terminal_.column = next;
+      column = next;
+    }
   }
-  if (erase_at < 0) return;
+}
+
+void FrameWriter::EraseTail(const Frame& frame, int row, int erase_from, int erase_at) {
   // Where the cursor already is, if that will do.
   const Terminal& at = terminal_;
   if (at.row != row || at.wrap_pending || at.column < erase_from || at.column > erase_at)
@@ -285,83 +327,117 @@ void FrameWriter::MoveTo(const Frame& frame, int row, int column) {
   if (at.row == row && at.column == column && !at.wrap_pending) return;
   // Some terminals move wrongly in an attribute.
   if (!caps_.msgr && at.pen_known && HasAttributes(at.pen)) SetPen(Style{});
-  std::string best, move;
-  bool found = false;
-  const auto consider = [&](const std::string& bytes) {
-    if (!found || bytes.size() < best.size()) best = bytes;
-    found = true;
+  enum { kNone, kRelative, kFromLineStart, kHome, kAddress } way = kNone;
+  int best = 0;
+  const auto consider = [&](int size, decltype(way) candidate) {
+    if (size >= 0 && (way == kNone || size < best)) best = size, way = candidate;
   };
   if (at.row >= 0) {
     // Waiting at the last column, the cursor is only sure to go back to
     // the row's start.
-    if (!at.wrap_pending && RelativeMove(frame, at.row, at.column, row, column, &move))
-      consider(move);
-    if (!caps_.cr.empty() && RelativeMove(frame, at.row, 0, row, column, &move))
-      consider(caps_.cr + move);
+    if (!at.wrap_pending)
+      consider(RelativeMove(frame, at.row, at.column, row, column, false), kRelative);
+    const int from_start = RelativeMove(frame, at.row, 0, row, column, false);
+    if (!caps_.cr.empty() && from_start >= 0)
+      consider(static_cast<int>(caps_.cr.size()) + from_start, kFromLineStart);
   }
-  // No absolute move is shorter than three bytes.
-  if (!found || best.size() > 2) {
-    if (row == 0 && column == 0 && !caps_.home.empty()) consider(caps_.home);
-    if (!caps_.cup.empty()) consider(Format(caps_.cup, row, column));
+  // No cursor address is shorter than the one of the top left cell.
+  if (way == kNone || best > least_address_) {
+    if (row == 0 && column == 0 && !caps_.home.empty())
+      consider(static_cast<int>(caps_.home.size()), kHome);
+    if (!caps_.cup.empty())
+      consider(static_cast<int>(Formatted(caps_.cup, row, column).size()), kAddress);
   }
-  Emit(best);
+  switch (way) {
+    case kRelative:
+      RelativeMove(frame, at.row, at.column, row, column, true);
+      break;
+    case kFromLineStart:
+      Emit(caps_.cr);
+      RelativeMove(frame, at.row, 0, row, column, true);
+      break;
+    case kHome:
+      Emit(caps_.home);
+      break;
+    case kAddress:
+      Emit(Formatted(caps_.cup, row, column));
+      break;
+    case kNone:
+      break;
+  }
   at.row = row;
   at.column = column;
   at.wrap_pending = false;
 }
 
-bool FrameWriter::RelativeMove(const Frame& frame, int row, int column, int to_row, int to_column,
-                               std::string* move) const {
-  move->clear();
-  std::string part;
-  if (to_row > row) {
-    if (!Steps(caps_.cud1, caps_.cud, to_row - row, &part)) return false;
-    *move += part;
-  } else if (to_row < row) {
-    if (!Steps(caps_.cuu1, caps_.cuu, row - to_row, &part)) return false;
-    *move += part;
+int FrameWriter::RelativeMove(const Frame& frame, int row, int column, int to_row, int to_column,
+                              bool send) {
+  int size = 0;
+  if (to_row != row) {
+    const int steps = Steps(to_row > row ? kDown : kUp, std::abs(to_row - row), send);
+    if (steps < 0) return -1;
+    size += steps;
   }
   if (to_column > column) {
-    bool moves = Steps(caps_.cuf1, caps_.cuf, to_column - column, &part);
-    std::string gap;
-    if (Gap(frame, to_row, column, to_column, &gap) && (!moves || gap.size() < part.size())) {
-      part = gap;
-      moves = true;
-    }
-    if (!moves) return false;
-    *move += part;
+    // Over the cells between, or stepping over them.
+    const int gap = Gap(frame, to_row, column, to_column, false);
+    const int steps = Steps(kRight, to_column - column, false);
+    if (gap < 0 && steps < 0) return -1;
+    const bool over = gap >= 0 && (steps < 0 || gap < steps);
+    size += over ? gap : steps;
+    if (send)
+      over ? Gap(frame, to_row, column, to_column, true) : Steps(kRight, to_column - column, true);
   } else if (to_column < column) {
-    if (!Steps(caps_.cub1, caps_.cub, column - to_column, &part)) return false;
-    *move += part;
+    const int steps = Steps(kLeft, column - to_column, send);
+    if (steps < 0) return -1;
+    size += steps;
   }
-  return true;
+  return size;
 }
 
-bool FrameWriter::Steps(const std::string& one, const std::string& many, int count,
-                        std::string* steps) const {
-  bool found = false;
-  if (!one.empty() && (count <= kMostSteps || many.empty())) {
-    steps->clear();
-    for (int i = 0; i < count; ++i) *steps += one;
-    found = true;
+int FrameWriter::Steps(Direction direction, int count, bool send) {
+  const std::string& one = *one_step_[direction];
+  const int repeated = !one.empty() && (count <= kMostSteps || counted_step_[direction]->empty())
+                           ? static_cast<int>(one.size()) * count
+                           : -1;
+  // The count's form only where the single steps would be longer.
+  const std::string* counted =
+      repeated < 0 || repeated > 3 ? &Formatted(*counted_step_[direction], count) : nullptr;
+  const bool use_counted = counted && !counted->empty() &&
+                           (repeated < 0 || static_cast<int>(counted->size()) < repeated);
+  if (!use_counted && repeated < 0) return -1;
+  if (send) {
+    if (use_counted)
+      Emit(*counted);
+    else
+      for (int i = 0; i < count; ++i) Emit(one);
   }
-  if (!many.empty() && (!found || steps->size() > 3)) {
-    std::string formatted = Format(many, count);
-    if (!found || formatted.size() < steps->size()) *steps = formatted;
-    found = true;
-  }
-  return found;
+  return use_counted ? static_cast<int>(counted->size()) : repeated;
 }
 
-bool FrameWriter::Gap(const Frame& frame, int row, int from, int to, std::string* bytes) const {
-  if (to - from > kMostGapCells || terminal_.line_drawing < 0) return false;
-  bytes->clear();
+const std::string& FrameWriter::Formatted(const std::string& format, int first, int second) {
+  const size_t slot = (reinterpret_cast<uintptr_t>(&format) / sizeof format +
+                       static_cast<size_t>(first) * 31 + static_cast<size_t>(second) * 131) %
+                      std::size(formatted_);
+  FormatRun& entry = formatted_[slot];
+  if (entry.format != &format || entry.first != first || entry.second != second) {
+    entry = {&format, first, second, Format(format, first, second)};
+  }
+  return entry.bytes;
+}
+
+int FrameWriter::Gap(const Frame& frame, int row, int from, int to, bool send) {
+  if (to - from > kMostGapCells || terminal_.line_drawing < 0) return -1;
+  int size = 0;
   for (int column = from; column < to; ++column) {
     const Cell& cell = frame.At(row, column);
-    if (!PenFits(cell) || cell.glyph.line_drawing != (terminal_.line_drawing == 1)) return false;
-    bytes->append(cell.glyph.bytes, cell.glyph.size);
+    if (!PenFits(cell) || cell.glyph.line_drawing != (terminal_.line_drawing == 1)) return -1;
+    size += cell.glyph.size;
   }
-  return true;
+  if (send)
+    for (int column = from; column < to; ++column)
+      out_->append(frame.At(row, column).glyph.bytes, frame.At(row, column).glyph.size);
+  return size;
 }
 
 void FrameWriter::Put(const Frame& frame, int row, int column) {
@@ -408,24 +484,10 @@ void FrameWriter::PutLastCell(const Frame& frame) {
     WriteGlyph(frame.At(row, column - 1));
     Emit(caps_.rmir);
   } else {
-    Emit(caps_.ich1.empty() ? Format(caps_.ich, 1) : caps_.ich1);
+    Emit(caps_.ich1.empty() ? Formatted(caps_.ich, 1) : caps_.ich1);
     WriteGlyph(frame.At(row, column - 1));
   }
   terminal_.column = column;
-}
-
-void FrameWriter::WriteGlyph(const Cell& cell) {
-  if (!PenFits(cell)) SetPen(cell.style);
-  SetLineDrawing(cell.glyph.line_drawing);
-  out_->append(cell.glyph.bytes, cell.glyph.size);
-}
-
-bool FrameWriter::PenFits(const Cell& cell) const {
-  const Style& pen = terminal_.pen;
-  if (!terminal_.pen_known) return false;
-  if (PlainBlank(cell))
-    return pen.background == cell.style.background && !pen.underline && !pen.reverse;
-  return pen == cell.style;
 }
 
 void FrameWriter::SetPen(const Style& style) {
@@ -449,13 +511,12 @@ void FrameWriter::SetPen(const Style& style) {
   if (style.bold && !pen.bold) Emit(caps_.bold);
   if (style.underline && !pen.underline) Emit(caps_.smul);
   if (style.reverse && !pen.reverse) Emit(caps_.rev);
-  if (style.foreground != pen.foreground) Emit(Format(caps_.setaf, style.foreground));
-  if (style.background != pen.background) Emit(Format(caps_.setab, style.background));
+  if (style.foreground != pen.foreground) Emit(Formatted(caps_.setaf, style.foreground));
+  if (style.background != pen.background) Emit(Formatted(caps_.setab, style.background));
   pen = style;
 }
 
 void FrameWriter::SetLineDrawing(bool on) {
-  if (terminal_.line_drawing == (on ? 1 : 0)) return;
   Emit(on ? caps_.smacs : caps_.rmacs);
   terminal_.line_drawing = on ? 1 : 0;
 }

@@ -11,8 +11,10 @@
 #define VADAZUD_PLATFORM_TERMINAL_FRAME_WRITER_H
 
 #include <stdint.h>
+#include <string.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/terminal/terminfo.h"
@@ -23,6 +25,7 @@ struct Style {
   int16_t foreground = -1;  // the terminal's colour number; -1: its own colour
   int16_t background = -1;
   bool bold = false, underline = false, reverse = false;
+  bool unused = false;  // fills the last byte, so that a cell's bytes are all its own
   friend bool operator==(const Style&, const Style&) = default;
 };
 
@@ -42,6 +45,8 @@ struct Cell {
   Glyph glyph;
   Style style;
 };
+// Cells compare as memory: every byte of one is a field's.
+static_assert(std::has_unique_object_representations_v<Cell>);
 
 struct Frame {
   int rows = 0, columns = 0;
@@ -58,9 +63,17 @@ struct Frame {
   }
 };
 
+// A blank whose colour shows only as its background.
+inline bool PlainBlank(const Cell& cell) {
+  return cell.glyph.Blank() && !cell.style.underline && !cell.style.reverse;
+}
+
 // Whether two cells look the same: a blank's foreground and boldness do
 // not show, unless it is underlined or reversed.
-bool LookAlike(const Cell& one, const Cell& two);
+inline bool LookAlike(const Cell& one, const Cell& two) {
+  if (memcmp(&one, &two, sizeof one) == 0) return true;
+  return PlainBlank(one) && PlainBlank(two) && one.style.background == two.style.background;
+}
 
 class FrameWriter {
  public:
@@ -92,39 +105,74 @@ class FrameWriter {
     Style blank;
   };
 
+  // The cursor moves that take a count, and the one-step forms beside them.
+  enum Direction { kRight, kLeft, kDown, kUp, kDirections };
+
   void Clear(const Frame& frame);
-  bool FindScroll(const Frame& frame, Scroll* scroll) const;
+  // Whether scrolling a band of rows pays, and which.
+  bool FindScroll(const Frame& frame, Scroll* scroll);
+  void AddRowCosts(const Frame& frame, int row, const Cell* one, const Cell* two, int* one_cost,
+                   int* two_cost) const;
+  std::string ScrollSteps(const Scroll& scroll);
   void ScrollBand(const Frame& frame, const Scroll& scroll);
   void DrawRows(const Frame& frame);
   void DrawRow(const Frame& frame, int row);
-  // Writes the row's changed cells; from `erase_at` (if not -1) on, an
-  // erase to the end of the line makes the rest, starting at any column
-  // from `erase_from` on that saves a move.
-  void WriteRow(const Frame& frame, int row, int erase_from, int erase_at);
+  // Writes the changed cells of [from, to) of a row.
+  void WriteCells(const Frame& frame, int row, int from, int to);
+  // Erases the row from `erase_at`, or from any column between `erase_from`
+  // and it where that saves a move.
+  void EraseTail(const Frame& frame, int row, int erase_from, int erase_at);
   void MoveTo(const Frame& frame, int row, int column);
-  // The cheapest relative move from (`row`, `column`) in `move`; false when
-  // the terminal has none.
-  bool RelativeMove(const Frame& frame, int row, int column, int to_row, int to_column,
-                    std::string* move) const;
-  // `count` steps: the single step repeated or the step with a count.
-  bool Steps(const std::string& one, const std::string& many, int count, std::string* steps) const;
+  // The size of the cheapest relative move from (`row`, `column`), -1 when
+  // the terminal has none; sent too when `send`.
+  int RelativeMove(const Frame& frame, int row, int column, int to_row, int to_column, bool send);
+  // `count` steps one way: the single step repeated or the step with a
+  // count, whichever is shorter; -1 when the terminal has neither.
+  int Steps(Direction direction, int count, bool send);
+  // A format run with its parameters, kept for the next time.
+  const std::string& Formatted(const std::string& format, int first, int second = 0);
   // The cells [from, to) of a row written over again, if that needs no
-  // change of colours or character set.
-  bool Gap(const Frame& frame, int row, int from, int to, std::string* bytes) const;
+  // change of colours or character set: its size, else -1.
+  int Gap(const Frame& frame, int row, int from, int to, bool send);
   void Put(const Frame& frame, int row, int column);
   void PutLastCell(const Frame& frame);
-  void WriteGlyph(const Cell& cell);
+  void WriteGlyph(const Cell& cell) {
+    if (!PenFits(cell)) SetPen(cell.style);
+    if (terminal_.line_drawing != cell.glyph.line_drawing) SetLineDrawing(cell.glyph.line_drawing);
+    if (cell.glyph.size == 1)
+      out_->push_back(cell.glyph.bytes[0]);
+    else
+      out_->append(cell.glyph.bytes, cell.glyph.size);
+  }
   void SetPen(const Style& style);
-  bool PenFits(const Cell& cell) const;
+  bool PenFits(const Cell& cell) const {
+    const Style& pen = terminal_.pen;
+    if (!terminal_.pen_known) return false;
+    if (memcmp(&pen, &cell.style, sizeof pen) == 0) return true;
+    if (PlainBlank(cell))
+      return pen.background == cell.style.background && !pen.underline && !pen.reverse;
+    return pen == cell.style;
+  }
   void SetLineDrawing(bool on);
   void Emit(const std::string& bytes) { out_->append(bytes); }
 
   const Capabilities& caps_;
+  const std::string* one_step_[kDirections];
+  const std::string* counted_step_[kDirections];
   bool sgr0_ends_line_drawing_;
+  int least_address_;  // the size of the shortest cursor address
   bool known_ = false;
   Frame shown_{0, 0};  // what the screen shows, where `known_`
   Terminal terminal_;
   std::string* out_ = nullptr;
+  std::vector<uint8_t> changed_;  // the cells of the row being drawn that look different
+  // Formats run lately, with their parameters.
+  struct FormatRun {
+    const std::string* format = nullptr;
+    int first = 0, second = 0;
+    std::string bytes;
+  };
+  FormatRun formatted_[64];
 };
 
 }  // namespace terminal

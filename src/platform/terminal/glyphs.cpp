@@ -70,8 +70,8 @@ void ChooseScreenGlyphs(const std::string& acsc) {
   }
 }
 
-const Glyph& ScreenGlyph(uint8_t byte) {
-  return glyphs.cells[byte];
+const Glyph* ScreenGlyphs() {
+  return glyphs.cells;
 }
 
 const std::string& TextGlyph(uint8_t byte) {

@@ -20,7 +20,8 @@ void ChooseGlyphs(bool utf8);
 // Adds the terminal's line-drawing set: its terminfo `acsc` pairs.
 void ChooseScreenGlyphs(const std::string& acsc);
 
-const Glyph& ScreenGlyph(uint8_t byte);
+// The screen's glyphs of the 256 bytes, by byte.
+const Glyph* ScreenGlyphs();
 // The bytes that show the glyph in text written straight to the terminal
 // (no line-drawing set there).
 const std::string& TextGlyph(uint8_t byte);

@@ -1,4 +1,4 @@
-// Attribute styles, worked out once per attribute byte and kept.
+// Attribute styles, worked out once for all 256 attributes.
 #include "platform/terminal/palette.h"
 
 #include <vector>
@@ -13,23 +13,15 @@ constexpr int16_t kBaseColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // The CGA's brown (AA5500h) among the 256 colours: 130 is AF5F00h.
 constexpr int16_t kBrown256 = 130;
 
-struct Palette {
-  bool monochrome = true;
-  int colours = 0;
-  bool known[256] = {};
-  std::vector<CellStyle> styles = std::vector<CellStyle>(256);
-};
+std::vector<CellStyle> styles;  // by attribute
 
-Palette palette;
-
-CellStyle ColourStyle(uint8_t attribute) {
+CellStyle ColourStyle(uint8_t attribute, int colours) {
   const int foreground = attribute & 0x0F;
   const int background = attribute >> 4;
-  CellStyle style{
-      {TerminalColour(foreground, palette.colours), TerminalColour(background, palette.colours)},
-      false};
+  CellStyle style{{TerminalColour(foreground, colours), TerminalColour(background, colours)},
+                  false};
   // With only eight colours a bright foreground is drawn bold instead.
-  if (palette.colours < 16 && foreground >= 8) style.style.bold = true;
+  if (colours < 16 && foreground >= 8) style.style.bold = true;
   return style;
 }
 
@@ -57,17 +49,15 @@ CellStyle MonoStyle(uint8_t attribute) {
 }
 
 void InitPalette(bool monochrome, int colours) {
-  palette = Palette{};
-  palette.monochrome = monochrome || colours < 8;
-  palette.colours = colours;
+  styles.clear();
+  for (int attribute = 0; attribute < 256; ++attribute)
+    styles.push_back(monochrome || colours < 8
+                         ? MonoStyle(static_cast<uint8_t>(attribute))
+                         : ColourStyle(static_cast<uint8_t>(attribute), colours));
 }
 
-CellStyle StyleFor(uint8_t attribute) {
-  if (!palette.known[attribute]) {
-    palette.styles[attribute] = palette.monochrome ? MonoStyle(attribute) : ColourStyle(attribute);
-    palette.known[attribute] = true;
-  }
-  return palette.styles[attribute];
+const CellStyle* AttributeStyles() {
+  return styles.data();
 }
 
 }  // namespace terminal

@@ -20,7 +20,8 @@ struct CellStyle {
 // adapter, else the terminal's `colours` colours.
 void InitPalette(bool monochrome, int colours);
 
-CellStyle StyleFor(uint8_t attribute);
+// The styles of the 256 attributes, by attribute.
+const CellStyle* AttributeStyles();
 
 // The terminal's colour for PC colour 0-15 (black, blue, green, cyan, red,
 // magenta, brown, light grey, then their bright forms) on a terminal of

@@ -13,6 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/native/write_all.h"
@@ -58,12 +59,11 @@ struct Session {
   bool keys_from_terminal = false;  // standard input is that terminal
   bool shows_stdout = false;        // and so is standard output
   bool monochrome = false;
-  bool utf8 = true;            // the locale's character set is UTF-8
-  bool alt_as_escape = false;  // the terminal is asked for DECSET 1036
-  bool raw = false;            // line mode: the terminal gives every key as bytes
-  termios modes;               // the terminal's modes as found
-  bool keys_ready = false;     // `keys` knows the terminal type's keys
-  KeyDecoder keys;
+  bool utf8 = true;                // the locale's character set is UTF-8
+  bool alt_as_escape = false;      // the terminal is asked for DECSET 1036
+  bool raw = false;                // line mode: the terminal gives every key as bytes
+  termios modes;                   // the terminal's modes as found
+  std::optional<KeyDecoder> keys;  // made at the first key read
   int escape_delay_ms = kEscapeDelayMs;
   // Full screen.
   std::string enter;         // what puts the terminal into full screen, saving its settings
@@ -165,14 +165,13 @@ void LearnTerminalType() {
 // The key decoder, made when the first key is read rather than before
 // the first screen.
 void PrepareKeys() {
-  if (session.keys_ready) return;
-  session.keys = KeyDecoder(session.utf8);
+  if (session.keys) return;
+  session.keys.emplace(session.utf8);
   if (session.entry) {
-    session.keys.AddTerminfoKeys(session.entry);
+    session.keys->AddTerminfoKeys(session.entry);
     unibi_destroy(session.entry);
     session.entry = nullptr;
   }
-  session.keys_ready = true;
 }
 
 // xterm and the terminals that take its type.
@@ -355,17 +354,17 @@ bool Deliver(emu::Pc& pc, const std::string& key) {
 bool ReadTerminalKeys(emu::Pc& pc) {
   for (;;) {
     const Woken woken =
-        WaitForInput(session.fd, session.keys.Pending() ? session.escape_delay_ms : -1);
+        WaitForInput(session.fd, session.keys->Pending() ? session.escape_delay_ms : -1);
     if (woken == Woken::kFailure) return false;
     HandleSignals(pc);
-    if (woken == Woken::kTimeout && Deliver(pc, session.keys.Expire())) return true;
+    if (woken == Woken::kTimeout && Deliver(pc, session.keys->Expire())) return true;
     if (woken != Woken::kInput) continue;
     uint8_t buffer[256];
     const ssize_t n = read(session.fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;  // the terminal is gone
     bool delivered = false;
-    for (ssize_t i = 0; i < n; ++i) delivered |= Deliver(pc, session.keys.Feed(buffer[i]));
+    for (ssize_t i = 0; i < n; ++i) delivered |= Deliver(pc, session.keys->Feed(buffer[i]));
     if (delivered) return true;
   }
 }
@@ -469,13 +468,13 @@ bool TakeCancelKey(emu::Pc& pc) {
   }
   for (;;) {
     // The bytes already there; an unfinished key waits out the escape delay.
-    const bool pending = session.keys.Pending();
+    const bool pending = session.keys->Pending();
     const Woken woken = WaitForInput(session.fd, pending ? session.escape_delay_ms : 0);
     if (woken == Woken::kFailure) return false;
     HandleSignals(pc);
     if (woken == Woken::kTimeout) {
       if (!pending) return false;
-      const std::string key = session.keys.Expire();
+      const std::string key = session.keys->Expire();
       if (key == kEsc || key == kCtrlC) return true;
       Deliver(pc, key);
       return false;
@@ -486,7 +485,7 @@ bool TakeCancelKey(emu::Pc& pc) {
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;
     for (ssize_t i = 0; i < n; ++i) {
-      const std::string key = session.keys.Feed(buffer[i]);
+      const std::string key = session.keys->Feed(buffer[i]);
       if (key == kEsc || key == kCtrlC) return true;
       Deliver(pc, key);
     }

@@ -1,6 +1,8 @@
 // Reading the capabilities out of a unibilium entry.
 #include "platform/terminal/terminfo.h"
 
+#include <string.h>
+
 namespace terminal {
 
 namespace {
@@ -8,6 +10,7 @@ namespace {
 // Runs a format with up to two numbers; unibilium leaves the padding out.
 std::string Run(const char* format, int first, int second) {
   if (!format) return "";
+  if (!strchr(format, '%') && !strstr(format, "$<")) return format;  // nothing to run
   unibi_var_t parameters[9] = {unibi_var_from_num(first), unibi_var_from_num(second)};
   char bytes[128];
   const size_t length = unibi_run(format, parameters, bytes, sizeof bytes);
