@@ -23,6 +23,7 @@ struct MappedBlock {
   size_t size = 0;                 // the block and its trailer
   void* mapping = nullptr;         // the pages mapped, from a page boundary
   size_t mapped = 0;
+  off_t offset = 0;  // of the block in the file
 };
 
 // What reading the image found: the block and its trailer; no document (no
@@ -90,6 +91,7 @@ Read ReadBlock(int fd, MappedBlock* block) {
   }
   block->bytes = static_cast<const uint8_t*>(block->mapping) + (start - from);
   block->size = static_cast<size_t>(tail);
+  block->offset = start;
   return Read::kDone;
 }
 
@@ -98,9 +100,12 @@ Read ReadBlock(int fd, MappedBlock* block) {
 // screen does not grow with the document.
 struct Check {
   ImageBlock block;
+  int fd = -1;           // the image file, open until the rest is checked
+  off_t records_at = 0;  // where the records begin in it
   uint32_t checked = 0;  // record bytes checked so far
   uLong crc = 0;         // the CRC-32 of the block up to them
-  std::string damaged;   // what to say if the rest is found damaged
+  std::string path;
+  std::string damaged;  // what to say if the rest is found damaged
 };
 
 Check check;
@@ -132,7 +137,7 @@ bool LoadImage(const std::string& path, std::string* error) {
   MappedBlock mapped;
   const Read read = fd >= 0 ? ReadBlock(fd, &mapped) : Read::kFailed;
   const int read_errno = errno;
-  if (fd >= 0) close(fd);
+  if (fd >= 0 && read != Read::kDone) close(fd);
   switch (read) {
     case Read::kFailed:
       return Refuse(mapped, error,
@@ -156,8 +161,14 @@ bool LoadImage(const std::string& path, std::string* error) {
   const uint16_t first_page =
       block.Fields.LineCount < kPageLines ? block.Fields.LineCount : kPageLines;
   check.checked = RecordsBytes(block, first_page);
-  if (check.checked == 0) return Refuse(mapped, error, damaged);
+  if (check.checked == 0) {
+    close(fd);
+    return Refuse(mapped, error, damaged);
+  }
   check.crc = crc32(0, block.Bytes, kBlockFieldBytes + check.checked);
+  check.fd = fd;
+  check.records_at = mapped.offset + kBlockFieldBytes;
+  check.path = path;
   check.damaged = damaged;
   // The mapping stays for as long as the viewer runs.
   InstallImageBlock(block);
@@ -168,12 +179,33 @@ bool CheckRestOfDocument(std::string* error) {
   const ImageBlock& block = check.block;
   const uint16_t first_page =
       block.Fields.LineCount < kPageLines ? block.Fields.LineCount : kPageLines;
-  const uint32_t rest = block.RecordBytes - check.checked;
-  const uint8_t* rest_bytes = block.Records + check.checked;
   // Every record inside the block, the last ending at its end; then a
-  // changed byte anywhere in it.
-  if (CountRecords(rest_bytes, rest) != block.Fields.LineCount - first_page ||
-      crc32(check.crc, rest_bytes, rest) != block.Crc) {
+  // changed byte anywhere in it. Read from the file, not through the
+  // mapping: pages of the document the viewer has not shown stay out of
+  // its memory.
+  uint8_t bytes[4096];
+  uint32_t next = check.checked;  // the next record's length byte
+  int32_t records = 0;
+  uLong crc = check.crc;
+  bool read = true;
+  for (uint32_t at = check.checked; read && at < block.RecordBytes;) {
+    const uint32_t count =
+        block.RecordBytes - at < sizeof bytes ? block.RecordBytes - at : sizeof bytes;
+    read = ReadAt(check.fd, bytes, count, check.records_at + at);
+    crc = crc32(crc, bytes, count);
+    for (; next < at + count; ++records) next += 1 + bytes[next - at];
+    at += count;
+  }
+  const int read_errno = errno;
+  close(check.fd);
+  check.fd = -1;
+  if (!read) {
+    *error = "cannot read " + check.path + ": " +
+             (read_errno == ENODATA ? "the file ended early" : strerror(read_errno));
+    return false;
+  }
+  if (next != block.RecordBytes || records != block.Fields.LineCount - first_page ||
+      crc != block.Crc) {
     *error = check.damaged;
     return false;
   }

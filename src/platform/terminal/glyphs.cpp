@@ -13,8 +13,8 @@ namespace {
 
 struct Glyphs {
   bool utf8 = true;
-  Glyph cells[256] = {};
-  std::string texts[256];
+  Glyph cells[256] = {};  // on the screen
+  Glyph texts[256] = {};  // in text written straight to the terminal
 };
 
 Glyphs glyphs;
@@ -47,12 +47,12 @@ void ChooseGlyphs(bool utf8) {
   glyphs.utf8 = utf8;
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t ch = kCp437[byte];
-    std::string& text = glyphs.texts[byte];
+    std::string text;
     if (utf8)
       text = Utf8(ch);
     else if (!LocaleCharacter(ch, &text))
       text.assign(1, kAsciiStandIn[byte]);
-    glyphs.cells[byte] = CellGlyph(text, false);
+    glyphs.cells[byte] = glyphs.texts[byte] = CellGlyph(text, false);
   }
 }
 
@@ -74,8 +74,8 @@ const Glyph* ScreenGlyphs() {
   return glyphs.cells;
 }
 
-const std::string& TextGlyph(uint8_t byte) {
-  return glyphs.texts[byte];
+std::string_view TextGlyph(uint8_t byte) {
+  return {glyphs.texts[byte].bytes, glyphs.texts[byte].size};
 }
 
 }  // namespace terminal

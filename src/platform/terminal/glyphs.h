@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <string_view>
 
 #include "platform/terminal/frame_writer.h"
 
@@ -24,7 +25,7 @@ void ChooseScreenGlyphs(const std::string& acsc);
 const Glyph* ScreenGlyphs();
 // The bytes that show the glyph in text written straight to the terminal
 // (no line-drawing set there).
-const std::string& TextGlyph(uint8_t byte);
+std::string_view TextGlyph(uint8_t byte);
 
 }  // namespace terminal
 
