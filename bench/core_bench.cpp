@@ -1,5 +1,6 @@
-// The core's costly steps, run on the emulated PC over the largest document
-// the generator accepts: 6,144 lines of 80 characters.
+// The core's costly steps, run on the emulated PC over a large document:
+// 6,144 lines of 80 characters, 256 pages, as the figures have measured
+// from the first.
 #include <benchmark/benchmark.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -18,8 +19,8 @@
 
 namespace {
 
-constexpr int kLines = kMostLines;
-constexpr int kPages = kMostPages;
+constexpr int kLines = 6144;
+constexpr int kPages = kLines / kPageLines;
 
 // Full rows of text, each line told apart by its number.
 std::vector<uint8_t> MakeRecords() {

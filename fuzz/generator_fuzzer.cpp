@@ -8,7 +8,6 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "embedded_viewer.h"
 #include "image/image.h"
 #include "image/image_block.h"
+#include "names.h"
 #include "options.h"
 #include "platform/native/document_section.h"
 #include "records.h"
@@ -113,12 +113,6 @@ Outcome RunGenerator(std::vector<std::string> args) {
 void CheckDocument(const HeaderFields& fields, const uint8_t* records, const std::string& text,
                    std::vector<std::string> args) {
   const gen::Document document = gen::ReadDocument(fields, records);
-  const std::string& clone_name = document.CloneName;
-  Require(!clone_name.empty() && clone_name != "." && clone_name != "..",
-          "clone name is no plain file name");
-  for (const char c : clone_name)
-    Require(static_cast<uint8_t>(c) >= 0x20 && c != 0x7F && !strchr(" \"*+,/:;<=>?[\\]|", c),
-            "clone name holds a character DOS refuses");
   const std::vector<std::string>& lines = document.Records;
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
@@ -127,6 +121,8 @@ void CheckDocument(const HeaderFields& fields, const uint8_t* records, const std
   optind = 0;
   Require(!gen::ParseOptions(static_cast<int>(args.size()), argv.data(), &options),
           "an image made from options that do not parse");
+  Require(gen::CloneNameRefusal(document.CloneName, options.dos).empty(),
+          "clone name that DOS does not take");
   gen::Findings expected;
   std::string error;
   Require(gen::MakeRecords(text, options.text, &expected, &error) && !expected.Refused() &&

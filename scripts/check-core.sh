@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Checks the core: its built library may call only the platform services and
-# the helpers a compiler emits (the memory routines, and the stack
-# protector's, which a distribution's hardened flags add), and it may hold no
-# static constructor; its folders, named in the order they depend on one
-# another, may each include only those named before it and the platform's
-# two freestanding headers, so that no include cycle can form among them.
+# Checks the core: its built library may call only the platform services
+# (platform/services.def lists them) and the helpers a compiler emits (the
+# memory routines, and the stack protector's, which a distribution's
+# hardened flags add), and it may hold no static constructor; its folders,
+# named in the order they depend on one another, may each include only those
+# named before it and the platform's two freestanding headers, so that no
+# include cycle can form among them.
 #
 #   check-core.sh LIBRARY SOURCE_FOLDER FOLDER...
 set -euo pipefail
@@ -12,7 +13,10 @@ library=$1
 sources=$2
 shift 2
 folders=("$@")
-allowed='^(Dos(PutChar|GetKey|GetKeyBreak|Create|Close|Write|EndPrintJob|Exit|DeviceInfo)|CommandTail|Bios(CursorShape|SetCursor|GetCursor|ClearWindow|PutCharAttr|PutChar|Border|EgaInfo|Equipment|VideoMode|Blink)|VideoMemory(Write|WriteText|FillCells)|RetraceStatus|ModeControl|memcpy|memset|memmove|memcmp|__stack_chk_fail|__stack_chk_guard)$'
+# Each entry of the list starts a line with SERVICE(name, or NORETURN_SERVICE(name,
+services=$(sed -n 's/^\(NORETURN_\)\{0,1\}SERVICE(\([A-Za-z0-9_]*\),.*/\2/p' \
+  "$sources/platform/services.def" | paste -sd'|')
+allowed="^($services|memcpy|memset|memmove|memcmp|__stack_chk_fail|__stack_chk_guard)\$"
 status=0
 symbols() { nm "$@" -C --format=just-symbols "$library" | sed 's/(.*//' | sort -u; }
 # What one object of the library leaves open and none of the others defines.

@@ -6,7 +6,9 @@ packages=(build-essential cmake libgtest-dev libbenchmark-dev clang-format
           # no test uses it, but GTest's CMake package names its library
           libgmock-dev
           libunibilium-dev libvterm-dev libunicorn-dev dosbox clang libclang-rt-14-dev less tmux
-          pkg-config zlib1g-dev locales lld binaryen nodejs chromium chromium-driver
+          pkg-config zlib1g-dev libicu-dev locales lld binaryen nodejs chromium chromium-driver
+          # the web page's C and C++ libraries for wasm32
+          wasi-libc libc++-dev-wasm32 libclang-rt-14-dev-wasm32
           python3-selenium
           # scripts/package-test.sh: the Debian package, lintian, the man pages' check
           debhelper lintian man-db groff

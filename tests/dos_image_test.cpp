@@ -12,6 +12,7 @@
 #include "support/dos_scenario.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/text.h"
 
 namespace {
 
@@ -135,12 +136,30 @@ TEST_F(DosGeneratorTest, TheOptionsReachTheHeaderFields) {
   EXPECT_EQ(image.substr(scenario::DosViewer().size()), std::string("\x03one\x03two"));
 }
 
+// What the segment holds is counted in bytes: many short lines fit.
+TEST_F(DosGeneratorTest, TakesWhatFitsTheSegment) {
+  const process::Finished run = Generate(Repeat("\n", 20000) + "end\n", {});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string image = files::Read(folder_.Path("OUT.EXE")).substr(64);
+  EXPECT_EQ(FieldsOf(image).LineCount, 20001);
+  EXPECT_EQ(image.substr(image.size() - 4),
+            "\x03"
+            "end");
+}
+
 TEST_F(DosGeneratorTest, RefusesADocumentTooLargeForTheSegmentAndWritesNothing) {
   std::string text;
-  for (int i = 0; i < 300; ++i) text += std::string(255, 'x') + "\n";
+  for (int i = 0; i < 1000; ++i) text += std::string(79, 'x') + "\n";
   const process::Finished run = Generate(text, {});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("does not fit in a DOS image"), std::string::npos) << run.err;
+  // What the segment holds, and so the lines it takes.
+  const size_t room = RoomForRecords();
+  EXPECT_EQ(run.err, "vadazud-gen: " + folder_.Path("in.txt") +
+                         ": the document does not fit in a DOS program: its 1000 lines take 80000 "
+                         "bytes, and beside the viewer and its stack the 64 KB segment holds " +
+                         std::to_string(room) + " bytes of them, the first " +
+                         std::to_string(room / 80) +
+                         " lines; without --dos the viewer takes them all\n");
   EXPECT_FALSE(fs::exists(folder_.Path("OUT.EXE")));
 }
 

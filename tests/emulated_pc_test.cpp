@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/emulated/files.h"
 #include "platform/emulated/pc.h"
 #include "support/files.h"
 #include "support/scenario.h"
@@ -14,8 +15,7 @@ namespace {
 
 void Type(emu::Pc& pc, const std::string& text) {
   uint16_t written;
-  pc.Write(1, reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint16_t>(text.size()),
-           &written);
+  pc.DosWrite(1, text.data(), static_cast<uint16_t>(text.size()), &written);
 }
 
 TEST(TeletypeTest, WritesAtTheCursorKeepingTheAttribute) {
@@ -99,11 +99,26 @@ TEST(StandardOutputTest, RedirectedBytesLeaveTheScreenAlone) {
 TEST(KeyStreamTest, YieldsTheBytesThenEscForEver) {
   emu::Pc pc;
   pc.PushKeys(std::string("a\0\x51", 3));
-  EXPECT_EQ(pc.GetKey(), 'a');
-  EXPECT_EQ(pc.GetKey(), 0x00);
-  EXPECT_EQ(pc.GetKey(), 0x51);
-  EXPECT_EQ(pc.GetKey(), 0x1B);
-  EXPECT_EQ(pc.GetKey(), 0x1B);
+  EXPECT_EQ(pc.DosGetKey(), 'a');
+  EXPECT_EQ(pc.DosGetKey(), 0x00);
+  EXPECT_EQ(pc.DosGetKey(), 0x51);
+  EXPECT_EQ(pc.DosGetKey(), 0x1B);
+  EXPECT_EQ(pc.DosGetKey(), 0x1B);
+}
+
+// 03h is a break as a key of its own, never as the scan code behind a 00h
+// (the NUL key's is 03h).
+TEST(KeyStreamTest, BreaksOnCtrlCButNotOnAScanCode) {
+  emu::Pc pc;
+  pc.PushKeys(std::string("\0\x03\0\0\x03", 5));
+  uint8_t key;
+  EXPECT_TRUE(pc.GetKeyOrBreak(&key));
+  EXPECT_EQ(key, 0x00);
+  EXPECT_TRUE(pc.GetKeyOrBreak(&key));
+  EXPECT_EQ(key, 0x03);
+  EXPECT_EQ(pc.DosGetKey(), 0x00);
+  EXPECT_EQ(pc.DosGetKey(), 0x00);  // a scan code of 00h; the next byte is a key again
+  EXPECT_FALSE(pc.GetKeyOrBreak(&key));
 }
 
 TEST(KeyStreamTest, AsksTheFrontEndWhenEmpty) {
@@ -114,10 +129,10 @@ TEST(KeyStreamTest, AsksTheFrontEndWhenEmpty) {
     pc.PushKeys("k");
     return true;
   };
-  EXPECT_EQ(pc.GetKey(), 'k');
-  EXPECT_EQ(pc.GetKey(), 'k');
-  EXPECT_EQ(pc.GetKey(), 0x1B);
-  EXPECT_EQ(pc.GetKey(), 0x1B);
+  EXPECT_EQ(pc.DosGetKey(), 'k');
+  EXPECT_EQ(pc.DosGetKey(), 'k');
+  EXPECT_EQ(pc.DosGetKey(), 0x1B);
+  EXPECT_EQ(pc.DosGetKey(), 0x1B);
   EXPECT_EQ(waits, 3);  // the end of the stream is final
 }
 
@@ -137,41 +152,57 @@ TEST(CommandTailTest, IsBuiltAsADosShellDoes) {
 
 class FilesTest : public testing::Test {
  protected:
-  void SetUp() override { pc_.directory_fd = open(directory_.c_str(), O_RDONLY | O_DIRECTORY); }
-  void TearDown() override { close(pc_.directory_fd); }
+  void SetUp() override { pc_.disk = &disk_; }
+  void TearDown() override { close(directory_fd_); }
   std::string Contents(const std::string& name) { return files::Read(folder_.Path(name)); }
-  emu::Pc pc_;
   files::TemporaryFolder folder_{"vadazud-files"};
   const std::string directory_ = folder_.path().string();
+  const int directory_fd_ = open(directory_.c_str(), O_RDONLY | O_DIRECTORY);
+  emu::Files disk_{directory_fd_};
+  emu::Pc pc_;
 };
 
 TEST_F(FilesTest, CreateTruncatesAndWrites) {
   std::ofstream(directory_ + "/out.txt") << "old contents";
   uint16_t handle, written;
-  ASSERT_TRUE(pc_.Create("out.txt", &handle));
+  ASSERT_TRUE(pc_.DosCreate("out.txt", &handle));
   EXPECT_GE(handle, 5);
-  ASSERT_TRUE(pc_.Write(handle, reinterpret_cast<const uint8_t*>("new"), 3, &written));
+  ASSERT_TRUE(pc_.DosWrite(handle, "new", 3, &written));
   EXPECT_EQ(written, 3);
-  pc_.Close(handle);
+  EXPECT_TRUE(pc_.DosClose(handle));
   EXPECT_EQ(Contents("out.txt"), "new");
+}
+
+// A close that cannot put the file in its place says so, as the carry flag
+// would: here its name has become a folder meanwhile. So does a handle that
+// is no open file.
+TEST_F(FilesTest, CloseSaysWhetherTheFileTookItsName) {
+  uint16_t handle, written;
+  ASSERT_TRUE(pc_.DosCreate("out.txt", &handle));
+  ASSERT_TRUE(pc_.DosWrite(handle, "new", 3, &written));
+  std::filesystem::create_directories(directory_ + "/out.txt/inside");
+  EXPECT_FALSE(pc_.DosClose(handle));
+  EXPECT_EQ(disk_.errors().size(), 1u);
+  EXPECT_FALSE(pc_.DosClose(handle));
+  EXPECT_FALSE(pc_.DosClose(9));
 }
 
 TEST_F(FilesTest, RefusesNamesThatAreNoPlainFileName) {
   uint16_t handle;
   for (const char* name : {"", "sub/x", "..\\x", "c:x", "/tmp/x"})
-    EXPECT_FALSE(pc_.Create(name, &handle)) << name;
+    EXPECT_FALSE(pc_.DosCreate(name, &handle)) << name;
   std::filesystem::create_directory(directory_ + "/taken");
-  EXPECT_FALSE(pc_.Create("taken", &handle));
+  EXPECT_FALSE(pc_.DosCreate("taken", &handle));
 }
 
 TEST_F(FilesTest, WritesToAClosedHandleFail) {
   uint16_t written;
-  EXPECT_FALSE(pc_.Write(9, reinterpret_cast<const uint8_t*>("x"), 1, &written));
+  EXPECT_FALSE(pc_.DosWrite(9, "x", 1, &written));
 }
 
 TEST_F(FilesTest, PrinterIsHandle4) {
   uint16_t written;
-  ASSERT_TRUE(pc_.Write(4, reinterpret_cast<const uint8_t*>("page\f"), 5, &written));
+  ASSERT_TRUE(pc_.DosWrite(4, "page\f", 5, &written));
   EXPECT_EQ(pc_.printer, "page\f");
 }
 

@@ -56,6 +56,9 @@ FindCase Miss(const std::string& name, const Document& document, const std::stri
 const Document kCases =
     Placed(30, {{0, "the title"}, {4, "a DOC b"}, {6, "xDocx"}, {8, "the doc"}, {10, "[A]@{a}`"}});
 
+// "café" (82h in code page 437) on line 3, "CAFÉ" (90h) on line 5.
+const Document kCafe = Placed(30, {{3, "un caf\x82 noir"}, {5, "CAF\x90"}});
+
 // Line 0 holds "hit" and so does line 200.
 const Document kFirstAndFar = Placed(250, {{0, "hit"}, {200, "hit"}});
 
@@ -81,14 +84,27 @@ const std::vector<FindCase> kFinds = {
     Match("BracketIsNoBrace", kCases, Find("{a}"), 0, 10, 4, 3),
     Match("AtIsNoBacktick", kCases, Find("`"), 0, 10, 7, 1),
     Match("FFIsNoDF", kMarkers, key::kF3, 0, 14, 1, 1),
-    // The prompt takes 20h-7Fh only, ignores extended keys and edits with
-    // Backspace; ESC ends it like Enter, keeping what was typed.
-    Match("PromptRefusesHighBytes", kCases, Find("d\x80\x8e\xffo\1c"), 0, 4, 2, 3),
+    // The prompt takes 20h-FFh, ignores extended keys (the NUL key too) and
+    // edits with Backspace; past 12 characters it waits for Enter.
+    Match("PromptRefusesControlCharacters", kCases,
+          Find("d\1o\x1f"
+               "c"),
+          0, 4, 2, 3),
+    Match("PromptTakesHighBytes", kCafe, Find("caf\x82"), 0, 3, 3, 4),
+    Match("HighBytesMatchExactly", kCafe, Find("CAF\x90"), 0, 5, 0, 4),
     Match("PromptIgnoresExtendedKeys", kCases, Find("d" + key::kF5 + "oc"), 0, 4, 2, 3),
+    Match("PromptIgnoresTheNulKey", kCases, Find("d" + key::Extended(kScanCtrl2) + "oc"), 0, 4, 2,
+          3),
     Match("PromptBackspace", kCases, Find("dox\bc\bc"), 0, 4, 2, 3),
-    Match("EscKeepsTheText", kCases, "Fdoc\x1b", 0, 4, 2, 3),
-    Match("TwelfthCharacterEndsTheEntry", Placed(60, {{30, "abcdefghijklX"}}), "Fabcdefghijkl", 24,
-          6, 0, 12),
+    Match("PhraseOf16FindsItsFirst12", Placed(60, {{30, "abcdefghijklX"}}),
+          Find("abcdefghijklmnop"), 24, 6, 0, 12),
+    Match("PagerKeysAreLettersAtThePrompt", Placed(30, {{5, "press q or n"}}), Find("q or n"), 0, 5,
+          6, 6),
+    // ESC cancels: nothing is searched, and R goes on with the earlier text.
+    Miss("EscSearchesNothing", kCases, key::kPgDn + "Fdoc\x1b", 24, 0),
+    Miss("PhraseOf16ThenEsc", kCases, key::kPgDn + "Fabcdefghijklmnop\x1b", 24, 0),
+    Match("RepeatAfterEscFindsTheEarlierText", kCases, Find("doc") + "Fxyz\x1b" + "R", 0, 6, 1, 3),
+    Match("SlashAndNFindAndRepeat", kCases, "/doc\rn", 0, 6, 1, 3),
     Miss("EmptyText", kCases, key::kPgDn + Find(""), 24),
     Miss("RepeatBeforeAnyFind", kCases, key::kPgDn + "R", 24),
     // The lines a pass examines: the first pass from the top line to the
@@ -107,6 +123,8 @@ const std::vector<FindCase> kFinds = {
     Miss("TextLiesWithinTheLine", Placed(60, {{5, "xhi"}, {6, std::string(116, 'y')}}), Find("hit"),
          0),
     Match("LeftmostMatch", Placed(60, {{5, "xhit hit"}}), Find("hit"), 0, 5, 1, 3),
+    Match("FirstCharacterAloneIsNoMatch", Placed(60, {{5, "hHhIt"}}), Find("hit"), 0, 5, 2, 3),
+    Match("FirstCharacterAHighByte", kCafe, Find("\x82 n"), 0, 3, 6, 3),
     Match("RepeatSkipsTheRestOfTheLine", Placed(60, {{5, "hit hit"}, {7, "hit"}}),
           Find("hit") + "R", 0, 7, 0, 3),
     Miss("RepeatAfterTheLastLineExaminesNothing", Placed(60, {{59, "hit"}}), Find("hit") + "R", 48),
@@ -264,18 +282,57 @@ TEST(HighlightTest, RunsOnPastColumn79) {
   EXPECT_EQ(result.Row(7).substr(0, 7), "line 31");
 }
 
-// The prompt on the status row, with the cursor shown on the echo.
-TEST(FindPromptTest, EchoesBehindThePrompt) {
-  const Result result = RunNative({.keys = "Fab"});
-  EXPECT_EQ(result.Text(24, 34, 20), " Find:ab            ");
+// The prompt on the status row, with the cursor shown on the echo. Past 12
+// characters nothing more is echoed until Backspace makes room.
+struct EchoCase {
+  Scenario run;
+  std::string shown;  // columns 34-53
+  int cursor_column;
+};
+void PrintTo(const EchoCase& one, std::ostream* out) {
+  *out << one.run.name;
+}
+
+EchoCase Echo(const std::string& name, const std::string& keys, const std::string& shown,
+              int cursor_column) {
+  return {{.name = "FindPrompt." + name, .keys = keys}, shown, cursor_column};
+}
+
+const std::vector<EchoCase> kEchoes = {
+    Echo("Echoes", "Fab", " Find:ab            ", 42),
+    Echo("HighBytesEchoed", "Fcaf\x82", " Find:caf\x82          ", 44),
+    Echo("Full", "Fabcdefghijklmnop", " Find:abcdefghijkl  ", 52),
+    Echo("BackspaceWhenFull", "Fabcdefghijklmn\bZ", " Find:abcdefghijkZ  ", 52),
+};
+static scenario::Replayable replay_echoes(scenario::RunsOf(kEchoes));
+
+class FindPromptTest : public testing::TestWithParam<EchoCase> {};
+
+TEST_P(FindPromptTest, EchoesBehindThePrompt) {
+  const Result result = RunNative(GetParam().run);
+  ASSERT_TRUE(result.stopped);
+  EXPECT_EQ(result.Text(24, 34, 20), GetParam().shown);
   EXPECT_EQ(result.Text(24, 0, 34), scenario::kNormalBar.substr(0, 34));
   EXPECT_EQ(result.Attr(24, 40), 0x71);
   EXPECT_EQ(result.cursor_row, 24);
-  EXPECT_EQ(result.cursor_column, 42);
+  EXPECT_EQ(result.cursor_column, GetParam().cursor_column);
   EXPECT_EQ(result.cursor_shape, 0x0607);
 }
 
-TEST(FindPromptTest, CtrlCEndsTheProgram) {
+INSTANTIATE_TEST_SUITE_P(Keys, FindPromptTest, testing::ValuesIn(kEchoes), scenario::CaseName());
+
+// ESC at the prompt brings back the page and the match it showed.
+TEST(FindPromptTest, EscShowsTheMatchAgain) {
+  const Result found = RunNative({.document = kCases, .keys = Find("doc")});
+  const Result cancelled = RunNative({.document = kCases, .keys = Find("doc") + "Fxyz\x1b"});
+  ASSERT_TRUE(cancelled.stopped);
+  EXPECT_EQ(cancelled.colour_memory, found.colour_memory);
+  EXPECT_EQ(CellsWithAttr(cancelled, 0xF9), scenario::CellRun(4, 2, 3));
+  EXPECT_EQ(cancelled.beeps, 0);
+  EXPECT_EQ(cancelled.cursor_shape, 0x2000);
+}
+
+TEST(FindPromptBreakTest, CtrlCEndsTheProgram) {
   const Result result = RunNative({.keys = "Fab" + key::kCtrlC});
   EXPECT_TRUE(result.by_break);
   EXPECT_EQ(result.cursor_shape, 0x0607);

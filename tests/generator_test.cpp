@@ -3,6 +3,7 @@
 // leaving a file behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -73,6 +74,20 @@ LimitedRun RunLimited(const std::vector<std::string>& argv, const std::string& d
   return run;
 }
 
+// `utf8` in `charset`, as iconv converts it.
+std::string ToCharset(const std::string& utf8, const std::string& charset) {
+  const iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << charset;
+  std::string in = utf8, out(utf8.size() * 4 + 8, '\0');
+  char* in_at = in.data();
+  char* out_at = out.data();
+  size_t in_left = in.size(), out_left = out.size();
+  EXPECT_NE(iconv(cd, &in_at, &in_left, &out_at, &out_left), static_cast<size_t>(-1)) << charset;
+  iconv_close(cd);
+  out.resize(out.size() - out_left);
+  return out;
+}
+
 // Each case runs in a folder of its own, so that a file left behind shows.
 class GeneratorTest : public testing::Test {
  protected:
@@ -108,6 +123,26 @@ class GeneratorTest : public testing::Test {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     return ReadImage("out");
+  }
+
+  // A line of input, and the record it must become.
+  struct LineCase {
+    const char* what;
+    std::string line, record;
+  };
+
+  // Makes one viewer of every case's line, one a line, so that one run
+  // shows them all; checks each record and returns what the run said.
+  std::string ExpectRecordsOfLines(const std::vector<LineCase>& cases) const {
+    std::string text;
+    for (const LineCase& c : cases) text += c.line + "\n";
+    const process::Finished run = Make(text);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> records = ReadImage("out").records;
+    EXPECT_EQ(records.size(), cases.size());
+    for (size_t i = 0; i < records.size() && i < cases.size(); ++i)
+      EXPECT_EQ(records[i], cases[i].record) << cases[i].what;
+    return run.err;
   }
 
   Image ReadImage(const std::string& name) const {
@@ -190,13 +225,39 @@ TEST_F(GeneratorTest, TakesLinesAndLineCountsUpToTheLimits) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadImage("out").records[0].size(), line.bytes);
   }
-  EXPECT_EQ(Convert(Repeat("x\n", kMostLines)).records.size(), size_t{kMostLines});
 }
 
 /*** Characters code page 437 lacks ***/
 
-TEST_F(GeneratorTest, SubstitutesReplacesOrRefusesWhatCodePage437Lacks) {
-  const std::string kSummary1 = "vadazud-gen: in.txt: substituted 1 character on 1 line:\n";
+TEST_F(GeneratorTest, EveryScriptGoesIntoLatin) {
+  const std::string err = ExpectRecordsOfLines({
+      {"Cyrillic", "Андрей Петров", "Andrej Petrov"},
+      {"Greek, its letters code page 437 holds too", "Καλημέρα κόσμε", "Kalemera kosme"},
+      {"Greek letters code page 437 holds, alone", "π r² α", "\xE3 r\xFD \xE0"},
+      {"Han, a blank between the syllables", "张三", "zhang san"},
+      {"Hiragana", "こんにちは", "kon'nichiha"},
+      {"Hangul", "안녕하세요", "annyeonghaseyo"},
+      {"Hebrew", "שלום", "slwm"},
+      {"Arabic", "مرحبا", "mrhba"},
+      {"Devanagari", "हिन्दी", "hindi"},
+      {"Latin, a letter code page 437 holds kept", "Dvořák", "Dvor\xA0k"},
+      {"a Cyrillic word with a dash in it", "Привет—мир", "Privet-mir"},
+      {"the mark ICU leaves behind a letter", "Ъ", "\""},
+      {"a letter and its combining accent, composed", "cafe\u0301 u\u0308ber",
+       "caf\x82 \x81"
+       "ber"},
+      {"a combining accent code page 437 has no letter for", "x\u0301y", "xy"},
+      {"ligatures, fractions and units", "ﬁ ⅓ ㎏", "fi  1/3 kg"},
+      {"nothing has a form for these", "😀 ʔ ǝ", "? ? ?"},
+  });
+  EXPECT_EQ(err,
+            "vadazud-gen: in.txt: changed 71 characters that code page 437 lacks, on 14 lines (3 "
+            "without any form into ?): line 1, column 1: Андрей → Andrej; line 1, column 8: "
+            "Петров → Petrov; line 2, column 1: Καλημέρα → Kalemera; …\n");
+}
+
+TEST_F(GeneratorTest, ChangesReplacesOrRefusesWhatCodePage437Lacks) {
+  const std::string kChanged = "vadazud-gen: in.txt: changed ";
   const struct {
     std::string input;
     std::vector<std::string> options;
@@ -206,91 +267,64 @@ TEST_F(GeneratorTest, SubstitutesReplacesOrRefusesWhatCodePage437Lacks) {
       {"it’s “so” ‚low„",
        {},
        "it's \"so\" ,low,,",
-       "vadazud-gen: in.txt: substituted 5 characters on 1 line:\n"
-       "  line 1, column 3: ’ → '\n"
-       "  line 1, column 6: “ → \"\n"
-       "  line 1, column 9: ” → \"\n"
-       "  line 1, column 11: ‚ → ,\n"
-       "  line 1, column 15: „ → ,,\n"},
+       kChanged + "5 characters that code page 437 lacks, on 1 line: line 1, column 3: ’ → '; "
+                  "line 1, column 6: “ → \"; line 1, column 9: ” → \"; …\n"},
       {"a–b—c‐d",
        {},
        "a-b-c-d",
-       "vadazud-gen: in.txt: substituted 3 characters on 1 line:\n"
-       "  line 1, column 2: – → -\n"
-       "  line 1, column 4: — → -\n"
-       "  line 1, column 6: ‐ → -\n"},
-      {"wait…", {}, "wait...", kSummary1 + "  line 1, column 5: … → ...\n"},
+       kChanged + "3 characters that code page 437 lacks, on 1 line: line 1, column 2: – → -; "
+                  "line 1, column 4: — → -; line 1, column 6: ‐ → -\n"},
+      {"wait…",
+       {},
+       "wait...",
+       kChanged + "1 character that code page 437 lacks, on 1 line: line 1, column 5: … → ...\n"},
       {"• a → b ↑",
        {},
        "o a -> b ^",
-       "vadazud-gen: in.txt: substituted 3 characters on 1 line:\n"
-       "  line 1, column 1: • → o\n"
-       "  line 1, column 5: → → ->\n"
-       "  line 1, column 9: ↑ → ^\n"},
+       kChanged + "3 characters that code page 437 lacks, on 1 line: line 1, column 1: • → o; "
+                  "line 1, column 5: → → ->; line 1, column 9: ↑ → ^\n"},
       {"a\u2003b\u2007c",
        {},
        "a b c",
-       "vadazud-gen: in.txt: substituted 2 characters on 1 line:\n"
-       "  line 1, column 2: U+2003 → a blank\n"
-       "  line 1, column 4: U+2007 → a blank\n"},
-      // The letter as code page 437 has it nearest: iconv's bare letter,
-      // or the table's nearer form.
-      {"ř ý Ő ű",
+       kChanged + "2 characters that code page 437 lacks, on 1 line: line 1, column 2: U+2003 → "
+                  "a blank; line 1, column 4: U+2007 → a blank\n"},
+      // The letter as code page 437 has it nearest: the bare letter, or the
+      // table's nearer form.
+      {"ř ý Ő",
        {},
-       "r y \x99 \x81",
-       "vadazud-gen: in.txt: substituted 4 characters on 1 line:\n"
-       "  line 1, column 1: ř → r\n"
-       "  line 1, column 3: ý → y\n"
-       "  line 1, column 5: Ő → Ö\n"
-       "  line 1, column 7: ű → ü\n"},
+       "r y \x99",
+       kChanged + "3 characters that code page 437 lacks, on 1 line: line 1, column 1: ř → r; "
+                  "line 1, column 3: ý → y; line 1, column 5: Ő → Ö\n"},
       {"co\u00ADop €1",
        {},
        "coop EUR1",
-       "vadazud-gen: in.txt: substituted 2 characters on 1 line:\n"
-       "  line 1, column 3: U+00AD left out\n"
-       "  line 1, column 7: € → EUR\n"},
-      {"\tx’", {}, "        x'", kSummary1 + "  line 1, column 3: ’ → '\n"},
-      {"“1” “2” “3” “4”",
+       kChanged + "2 characters that code page 437 lacks, on 1 line: line 1, column 3: U+00AD "
+                  "left out; line 1, column 7: € → EUR\n"},
+      {"\tx’",
        {},
-       "\"1\" \"2\" \"3\" \"4\"",
-       "vadazud-gen: in.txt: substituted 8 characters on 1 line:\n"
-       "  line 1, column 1: “ → \"\n"
-       "  line 1, column 3: ” → \"\n"
-       "  line 1, column 5: “ → \"\n"
-       "  line 1, column 7: ” → \"\n"
-       "  line 1, column 9: “ → \"\n"
-       "  and 3 more\n"},
+       "        x'",
+       kChanged + "1 character that code page 437 lacks, on 1 line: line 1, column 3: ’ → '\n"},
+      // A long run is shown by its start.
+      {"«" + Repeat("Ж", 30) + "»",
+       {},
+       "\xAE" + std::string(30, 'Z') + "\xAF",
+       kChanged + "30 characters that code page 437 lacks, on 1 line: line 1, column 2: " +
+           Repeat("Ж", 20) + "… → " + std::string(20, 'Z') + "…\n"},
       {"it’s",
        {"--strict"},
        "",
        "vadazud-gen: in.txt: line 1, column 3: U+2019 has no code page 437 form\n"},
       {"a😀b",
        {},
-       "",
-       "vadazud-gen: in.txt: line 1, column 2: U+1F600 has no code page 437 form and no plain "
-       "stand-in\n"
-       "vadazud-gen: --replace C puts C in place of each character without a stand-in\n"},
-      {"a😀b中’",
-       {"--replace", "?"},
-       "a?b?'",
-       "vadazud-gen: in.txt: substituted 3 characters on 1 line:\n"
-       "  line 1, column 2: 😀 → ?\n"
-       "  line 1, column 4: 中 → ?\n"
-       "  line 1, column 5: ’ → '\n"},
-      {"x😀", {"--replace", "■"}, "x\xFE", kSummary1 + "  line 1, column 2: 😀 → ■\n"},
-      {"a\xFF😀", {"--replace", "?"}, "", "vadazud-gen: in.txt: line 1, column 2: invalid UTF-8\n"},
-      {"x",
-       {"--replace", "ab"},
-       "",
-       "vadazud-gen: --replace takes one character that code page 437 holds, not \"ab\"\n"},
-      {"x",
-       {"--replace", "€"},
-       "",
-       "vadazud-gen: --replace takes one character that code page 437 holds, not \"€\"\n"},
-      {"x",
-       {"--replace", "\t"},
-       "",
-       "vadazud-gen: --replace takes one character that code page 437 holds, not \"\t\"\n"},
+       "a?b",
+       kChanged + "1 character that code page 437 lacks, on 1 line (1 without any form into ?): "
+                  "line 1, column 2: 😀 → ?\n"},
+      {"a😀b 中’",
+       {"--replace", "■"},
+       "a\xFE"
+       "b zhong'",
+       kChanged + "3 characters that code page 437 lacks, on 1 line (1 without any form into ■): "
+                  "line 1, column 2: 😀 → ■; line 1, column 5: 中’ → zhong'\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -305,11 +339,13 @@ TEST_F(GeneratorTest, SubstitutesReplacesOrRefusesWhatCodePage437Lacks) {
   }
 }
 
-TEST_F(GeneratorTest, CountsSubstitutionsAcrossLines) {
-  const process::Finished run = Make("‘a’\nplain\n—\n");
+TEST_F(GeneratorTest, CountsChangesAcrossLines) {
+  const process::Finished run = Make("‘a’\nplain\n—\n😀\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err.substr(0, run.err.find('\n')),
-            "vadazud-gen: in.txt: substituted 3 characters on 2 lines:");
+  EXPECT_EQ(run.err,
+            "vadazud-gen: in.txt: changed 4 characters that code page 437 lacks, on 3 lines (1 "
+            "without any form into ?): line 1, column 1: ‘ → '; line 1, column 3: ’ → '; line "
+            "3, column 1: — → -; …\n");
 }
 
 /*** Every fault at once ***/
@@ -317,46 +353,120 @@ TEST_F(GeneratorTest, CountsSubstitutionsAcrossLines) {
 TEST_F(GeneratorTest, ListsEveryFaultyLineInOneRun) {
   const process::Finished run = Make(
       "fine\n"
-      "ab\xE2\x94\n"               // a character cut short
-      "ok ’\n"                     // substituted, no fault
-      "\xFF\xFE x \xC0\xAF\n"      // a run of bad bytes, then an overlong form
-      "😀 and 🙂 and 中\n" +  // three without a stand-in
-      std::string(256, 'a') +
-      "\n" + "\t" + std::string(250, 'b') + "😀\n");
+      "ok ’\n"
+      "😀 and 🙂 and 中\n" +
+          std::string(256, 'a') + "\n" + "\t" + std::string(250, 'b') + "😀\n",
+      {"--strict"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "vadazud-gen: in.txt: line 2, column 3: invalid UTF-8\n"
-            "vadazud-gen: in.txt: line 4, column 1: invalid UTF-8 (and 1 more fault on this line)\n"
-            "vadazud-gen: in.txt: line 5, column 1: U+1F600 has no code page 437 form and no "
-            "plain stand-in (and 2 more faults on this line)\n"
-            "vadazud-gen: in.txt: line 6 is 256 bytes long in code page 437; a line holds at "
+            "vadazud-gen: in.txt: line 2, column 4: U+2019 has no code page 437 form\n"
+            "vadazud-gen: in.txt: line 3, column 1: U+1F600 has no code page 437 form (and 2 more "
+            "faults on this line)\n"
+            "vadazud-gen: in.txt: line 4 is 256 bytes long in code page 437; a line holds at "
             "most 255\n"
-            "vadazud-gen: in.txt: line 7, column 252: U+1F600 has no code page 437 form and no "
-            "plain stand-in\n"
-            "vadazud-gen: in.txt: line 7 is 258 bytes long in code page 437; a line holds at "
+            "vadazud-gen: in.txt: line 5, column 252: U+1F600 has no code page 437 form\n"
+            "vadazud-gen: in.txt: line 5 is 258 bytes long in code page 437; a line holds at "
             "most 255\n"
-            "vadazud-gen: --replace C puts C in place of each character without a stand-in\n"
             "vadazud-gen: --wrap folds lines at 80 columns\n");
   EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
 }
 
 TEST_F(GeneratorTest, NamesTwentyFaultyLinesAndCountsTheRest) {
-  const process::Finished run = Make(Repeat("ok\n\xFF\n", 27), {"--strict"});
+  const process::Finished run = Make(Repeat("ok\n’\n", 27), {"--strict"});
   EXPECT_EQ(run.status, 1);
   std::string expected;
   for (int line = 2; line <= 40; line += 2)
-    expected += "vadazud-gen: in.txt: line " + std::to_string(line) + ", column 1: invalid UTF-8\n";
+    expected += "vadazud-gen: in.txt: line " + std::to_string(line) +
+                ", column 1: U+2019 has no code page 437 form\n";
   expected += "vadazud-gen: in.txt: and 7 more lines with faults\n";
   EXPECT_EQ(run.err, expected);
 }
 
+// A limit, or a byte of another charset, stops the reading: the faults
+// before it are named, then it.
 TEST_F(GeneratorTest, ALimitStopsTheReadingAfterTheFaultsBeforeIt) {
-  const process::Finished run = Make("\xFF\n" + Repeat("x\n", kMostLines));
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err,
-            "vadazud-gen: in.txt: line 1, column 1: invalid UTF-8\n"
-            "vadazud-gen: in.txt: line 6145: more than 6144 lines; page numbers and find reach "
-            "only 256 pages of 24 lines\n");
+  const struct {
+    std::string input;
+    std::string err;
+  } cases[] = {
+      {std::string(256, 'a') + "\n" + Repeat("x\n", kMostLines),
+       "vadazud-gen: in.txt: line 1 is 256 bytes long in code page 437; a line holds at most "
+       "255\n"
+       "vadazud-gen: in.txt: line 32768: more than 32767 lines, the most a document holds\n"
+       "vadazud-gen: --wrap folds lines at 80 columns\n"},
+      {std::string(256, 'a') + "\nok\nab\xE9 \xFF\n",
+       "vadazud-gen: in.txt: line 1 is 256 bytes long in code page 437; a line holds at most "
+       "255\n"
+       "vadazud-gen: in.txt: line 3, column 3: byte E9h is not UTF-8\n"
+       "vadazud-gen: a text in another charset needs its name: --from latin1, --from cp1252, "
+       "...\n"
+       "vadazud-gen: --wrap folds lines at 80 columns\n"},
+  };
+  for (const auto& c : cases) {
+    const process::Finished run = Make(c.input);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
+  }
+}
+
+/*** Charsets ***/
+
+// Where the first byte that is no character of the charset is, in
+// characters of its line, and nothing after it.
+TEST_F(GeneratorTest, NamesTheFirstByteThatIsNoCharacterOfTheCharset) {
+  const std::string kHint =
+      "vadazud-gen: a text in another charset needs its name: --from latin1, --from cp1252, ...\n";
+  const struct {
+    std::string input;
+    std::vector<std::string> options;
+    std::string err;
+  } cases[] = {
+      {"ok\nab\xE2\x94\n", {}, "line 2, column 3: byte E2h is not UTF-8\n" + kHint},  // cut short
+      {"\x80", {}, "line 1, column 1: byte 80h is not UTF-8\n" + kHint},
+      {"a\xC0\xAF", {}, "line 1, column 2: byte C0h is not UTF-8\n" + kHint},     // overlong
+      {"\xED\xA0\x80", {}, "line 1, column 1: byte EDh is not UTF-8\n" + kHint},  // surrogate
+      {"\t’ \xFF\xFE", {}, "line 1, column 4: byte FFh is not UTF-8\n" + kHint},
+      {"x\r\n\xE9t\xE9", {}, "line 2, column 1: byte E9h is not UTF-8\n" + kHint},
+      {"a\x1b[1mb\x1b[0m\xFF", {}, "line 1, column 3: byte FFh is not UTF-8\n" + kHint},
+      {"caf\xC3\xA9 \x81", {"--from", "cp1252"}, "line 1, column 7: byte 81h is not cp1252\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.err);
+    const process::Finished run = Make(c.input, c.options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "vadazud-gen: in.txt: " + c.err);
+    EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
+  }
+}
+
+TEST_F(GeneratorTest, ReadsAnyCharsetIconvKnows) {
+  // Latin-1 gives the very image its UTF-8 conversion gives.
+  const std::string utf8 = "Café, naïve, ½ · ±\nÅngström ß ÿ\n¤ and ¾\n";
+  const process::Finished latin1 = Make(ToCharset(utf8, "LATIN1"), {"--from", "latin1"});
+  EXPECT_EQ(latin1.status, 0) << latin1.err;
+  const std::string from_latin1 = files::Read(Path("out"));
+  const process::Finished same = Make(utf8);
+  EXPECT_EQ(same.status, 0) << same.err;
+  EXPECT_EQ(latin1.err, same.err);
+  EXPECT_TRUE(files::Read(Path("out")) == from_latin1);
+
+  const struct {
+    std::string charset;
+    std::string input;  // UTF-8, converted to the charset for the run
+    std::vector<std::string> records;
+  } cases[] = {
+      {"cp1252", "„quoted“ €5 – ok\n", {",,quoted\" EUR5 - ok"}},
+      {"koi8-r", "Привет\n", {"Privet"}},
+      {"UTF-16", "one\r\ntwo ½\n", {"one", "two \xAB"}},  // its byte order mark first
+      {"shift_jis", "日本\n", {"ri ben"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.charset);
+    const process::Finished run = Make(ToCharset(c.input, c.charset), {"--from", c.charset});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadImage("out").records, c.records);
+  }
 }
 
 /*** Lines wider than the screen ***/
@@ -448,11 +558,12 @@ TEST_F(GeneratorTest, WrapLimitsCountTheFoldedRows) {
   // A line of any length goes in folded, as long as its rows fit.
   EXPECT_EQ(Convert(std::string(100 * 80, 'x'), {"--wrap"}).records.size(), 100u);
   fs::remove(Path("out"));
-  const process::Finished run = Make(Repeat(std::string(81, 'x') + "\n", 3073), {"--wrap"});
+  const process::Finished run =
+      Make(Repeat(std::string(81, 'x') + "\n", kMostLines / 2 + 1), {"--wrap"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "vadazud-gen: in.txt: line 3073: more than 6144 lines once folded; page numbers and "
-            "find reach only 256 pages of 24 lines\n");
+            "vadazud-gen: in.txt: line 16384: more than 32767 lines once folded, the most a "
+            "document holds\n");
   EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
 }
 
@@ -462,7 +573,6 @@ TEST_F(GeneratorTest, FillsTheHeaderFieldsFromTheOptions) {
   const Image defaults = Convert("text\n");
   EXPECT_EQ(defaults.text_attr, 0x1F);
   EXPECT_EQ(defaults.highlight_attr, 0xF1);
-  EXPECT_EQ(defaults.clone_name, std::string("guide.doc") + std::string(15, '\0'));
 
   const std::string longest_name(23, 'n');
   const Image chosen = Convert(
@@ -472,6 +582,29 @@ TEST_F(GeneratorTest, FillsTheHeaderFieldsFromTheOptions) {
   EXPECT_EQ(chosen.clone_name, longest_name + '\0');
   EXPECT_EQ(Convert("text\n", {"--clone-name", "NOTES_1-A.~#$"}).clone_name.substr(0, 14),
             std::string("NOTES_1-A.~#$") + '\0');
+}
+
+// Without --clone-name the clone is named after OUTPUT, and never as the
+// text it came from.
+TEST_F(GeneratorTest, NamesTheCloneAfterTheOutput) {
+  Write("in.txt", "text\n");
+  fs::create_directory(Path("sub"));
+  const struct {
+    const char* output;
+    const char* clone_name;
+  } cases[] = {
+      {"notes", "notes.doc"},          {"notes.txt", "notes.doc"},
+      {"sub/My Notes", "MyNotes.doc"}, {"release-notes_2.v1.exe", "release-.doc"},
+      {"Änderungen", "nderunge.doc"},  {".notes", "notes.doc"},
+      {"sub/con.exe", "document.doc"},  // CON.DOC would be the screen on DOS
+      {"sub/LPT1", "document.doc"},    {"sub/ü", "document.doc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    const process::Finished run = Generate({"in.txt", c.output});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_STREQ(ReadImage(c.output).clone_name.c_str(), c.clone_name);
+  }
 }
 
 TEST_F(GeneratorTest, WritesACopyOfTheViewerThatShowsTheDocument) {
@@ -543,9 +676,9 @@ TEST_F(GeneratorTest, PrintsItsVersionAndHelp) {
   const process::Finished help = Generate({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.err, "");
-  for (const char* option :
-       {"--raw", "--strict", "--replace C", "--wrap", "--dos", "--html", "--preview",
-        "--text-attr HH", "--highlight-attr HH", "--clone-name NAME", "--version", "-h, --help"})
+  for (const char* option : {"--from CHARSET", "--raw", "--strict", "--replace C", "--wrap",
+                             "--dos", "--html", "--title TEXT", "--preview", "--text-attr HH",
+                             "--highlight-attr HH", "--clone-name NAME", "--version", "-h, --help"})
     EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), std::string::npos) << option;
   EXPECT_EQ(Generate({"-h"}).out, help.out);
 }
@@ -554,17 +687,17 @@ TEST_F(GeneratorTest, PrintsItsVersionAndHelp) {
 
 TEST_F(GeneratorTest, WritesThroughACharacterDeviceOrAPipe) {
   Write("in.txt", "text\n");
-  ASSERT_EQ(Generate({"in.txt", "out"}).status, 0);
+  ASSERT_EQ(Generate({"--clone-name", "x.doc", "in.txt", "out"}).status, 0);
   const std::string image = files::Read(Path("out"));
 
-  const process::Finished null = Generate({"in.txt", "/dev/null"});
+  const process::Finished null = Generate({"--clone-name", "x.doc", "in.txt", "/dev/null"});
   EXPECT_EQ(null.status, 0) << null.err;
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   // Standard output is a pipe here.
-  const process::Finished piped = Generate({"in.txt", "/dev/stdout"});
+  const process::Finished piped = Generate({"--clone-name", "x.doc", "in.txt", "/dev/stdout"});
   EXPECT_EQ(piped.status, 0) << piped.err;
   EXPECT_TRUE(piped.out == image);
-  const process::Finished full = Generate({"in.txt", "/dev/full"});
+  const process::Finished full = Generate({"--clone-name", "x.doc", "in.txt", "/dev/full"});
   EXPECT_EQ(full.status, 1);
   EXPECT_EQ(full.err, "vadazud-gen: cannot write /dev/full: No space left on device\n");
   EXPECT_EQ(Files(), (std::set<std::string>{"in.txt", "out"}));
@@ -572,11 +705,11 @@ TEST_F(GeneratorTest, WritesThroughACharacterDeviceOrAPipe) {
 
 TEST_F(GeneratorTest, WritesThroughAFifo) {
   Write("in.txt", "text\n");
-  ASSERT_EQ(Generate({"in.txt", "out"}).status, 0);
+  ASSERT_EQ(Generate({"--clone-name", "x.doc", "in.txt", "out"}).status, 0);
   ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
   std::string received;
   std::thread reader([&] { received = files::Read(Path("fifo")); });
-  const process::Finished run = Generate({"in.txt", "fifo"});
+  const process::Finished run = Generate({"--clone-name", "x.doc", "in.txt", "fifo"});
   reader.join();
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_TRUE(received == files::Read(Path("out")));
@@ -660,14 +793,16 @@ TEST_F(GeneratorTest, RefusesEndlessInputEarlyInLittleMemory) {
     std::string err;
   } cases[] = {
       {{},
-       "vadazud-gen: /dev/zero: line 1: the input runs past 6279171 bytes, more than a "
-       "document of 6144 lines can hold; reading stopped\n"},
+       "vadazud-gen: /dev/zero: line 1 runs past 65536 characters with no line end; reading "
+       "stopped\n"
+       "vadazud-gen: --wrap folds lines at 80 columns\n"},
       {{"--raw"},
-       "vadazud-gen: /dev/zero: line 1: the input runs past 6279171 bytes, more than "
-       "a document of 6144 lines can hold; reading stopped\n"},
+       "vadazud-gen: /dev/zero: line 1 runs past 65536 characters with no line end; reading "
+       "stopped\n"
+       "vadazud-gen: --wrap folds lines at 80 columns\n"},
       {{"--wrap"},
-       "vadazud-gen: /dev/zero: line 1: more than 6144 lines once folded; page "
-       "numbers and find reach only 256 pages of 24 lines\n"},
+       "vadazud-gen: /dev/zero: line 1: more than 32767 lines once folded, the most a document "
+       "holds\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {process::Built("vadazud-gen")};
@@ -686,23 +821,24 @@ TEST_F(GeneratorTest, RefusesEndlessInputEarlyInLittleMemory) {
 
 /*** Refusals ***/
 
+// A refused input (1) and a bad command line (2) leave no file behind, and
+// an older one as it was.
 TEST_F(GeneratorTest, RefusesBadInputAndLeavesNoFileBehind) {
   const char* kUsage = "usage: vadazud-gen [OPTION]... INPUT OUTPUT\n";
+  const std::string kLong(24, 'n');
   const struct {
     std::string input;  // written to in.txt
     std::vector<std::string> arguments;
     std::string message;  // what standard error must hold
     int status;
   } cases[] = {
-      {"ok\nab\xE2\x94\n", {"in.txt", "out"}, "in.txt: line 2, column 3: invalid UTF-8", 1},
-      {"\x80", {"in.txt", "out"}, "line 1, column 1: invalid UTF-8", 1},
-      {"a\xC0\xAF", {"in.txt", "out"}, "line 1, column 2: invalid UTF-8", 1},     // overlong
-      {"\xED\xA0\x80", {"in.txt", "out"}, "line 1, column 1: invalid UTF-8", 1},  // surrogate
+      // The input.
+      {"ok\n\x80", {"in.txt", "out"}, "in.txt: line 2, column 1: byte 80h is not UTF-8", 1},
       {"x\n\ty\xE2\x98\xBA",
        {"--strict", "in.txt", "out"},
        "line 2, column 3: U+263A has no code page 437 form",
        1},
-      {"\xE2\x8C\x82", {"in.txt", "out"}, "line 1, column 1: U+2302 has no code page 437 form", 1},
+      {"\xE2\x8C\x82", {"--strict", "in.txt", "out"}, "U+2302 has no code page 437 form", 1},
       {"\xC3\xA9\xE2\x82\xAC", {"--strict", "in.txt", "out"}, "line 1, column 2: U+20AC", 1},
       {std::string(256, 'a'), {"in.txt", "out"}, "line 1 is 256 bytes long in code page 437", 1},
       {"ok\n" + std::string(250, 'a') + "\tb", {"in.txt", "out"}, "line 2 is 257 bytes long", 1},
@@ -711,31 +847,46 @@ TEST_F(GeneratorTest, RefusesBadInputAndLeavesNoFileBehind) {
       {"", {"in.txt", "out"}, "in.txt: no lines", 1},
       {"", {"--raw", "in.txt", "out"}, "no lines", 1},
       {"\xEF\xBB\xBF", {"in.txt", "out"}, "no lines", 1},
-      {Repeat("x\n", kMostLines + 1), {"in.txt", "out"}, "line 6145: more than 6144 lines", 1},
-      {"x", {"--clone-name", "", "in.txt", "out"}, "the clone name is empty", 1},
-      {"x", {"--clone-name", std::string(24, 'n'), "in.txt", "out"}, "longer than 23 bytes", 1},
-      {"x", {"--clone-name", "docs/guide.doc", "in.txt", "out"}, "holds '/', which DOS", 1},
-      {"x", {"--clone-name", "docs\\guide.doc", "in.txt", "out"}, "holds '\\'", 1},
-      {"x", {"--clone-name", "a:guide.doc", "in.txt", "out"}, "holds ':'", 1},
-      {"x", {"--clone-name", ".", "in.txt", "out"}, "not a plain file name", 1},
-      {"x", {"--clone-name", "..", "in.txt", "out"}, "not a plain file name", 1},
-      {"x", {"--clone-name", "a\x1b[2J", "in.txt", "out"}, "the control character 1Bh", 1},
-      {"x", {"--clone-name", "a\nb", "in.txt", "out"}, "the control character 0Ah", 1},
-      {"x", {"--clone-name", "del\x7f", "in.txt", "out"}, "the control character 7Fh", 1},
-      {"x", {"--clone-name", "my notes", "in.txt", "out"}, "holds ' ', which DOS refuses", 1},
-      {"x", {"--clone-name", "a*b", "in.txt", "out"}, "holds '*', which DOS refuses", 1},
-      {"x", {"--clone-name", "a?b", "in.txt", "out"}, "holds '?'", 1},
-      {"x", {"--clone-name", "a\"b", "in.txt", "out"}, "holds '\"'", 1},
-      {"x", {"--clone-name", "a<b>|", "in.txt", "out"}, "holds '<'", 1},
-      {"x", {"--clone-name", "a+b,c;d=e[f]", "in.txt", "out"}, "holds '+'", 1},
-      {"x", {"--text-attr", "1", "in.txt", "out"}, "--text-attr takes two hex digits", 1},
-      {"x", {"--text-attr", "1F0", "in.txt", "out"}, "--text-attr takes two hex digits", 1},
-      {"x", {"--text-attr", "1G", "in.txt", "out"}, "--text-attr takes two hex digits", 1},
-      {"x", {"--text-attr", "", "in.txt", "out"}, "--text-attr takes two hex digits", 1},
-      {"x", {"--highlight-attr", "-1", "in.txt", "out"}, "--highlight-attr takes two hex", 1},
-      {"x", {"--replace", "", "in.txt", "out"}, "--replace takes one character", 1},
       {"x", {"missing.txt", "out"}, "cannot read missing.txt: No such file or directory", 1},
       {"x", {".", "out"}, "cannot read .: Is a directory", 1},
+      // The command line.
+      {"x", {"--clone-name", "", "in.txt", "out"}, "the clone name is empty", 2},
+      {"x", {"--clone-name", kLong, "in.txt", "out"}, "longer than 23 bytes", 2},
+      {"x", {"--clone-name", "docs/guide.doc", "in.txt", "out"}, "holds '/', which DOS", 2},
+      {"x", {"--clone-name", "docs\\guide.doc", "in.txt", "out"}, "holds '\\'", 2},
+      {"x", {"--clone-name", "a:guide.doc", "in.txt", "out"}, "holds ':'", 2},
+      {"x", {"--clone-name", ".", "in.txt", "out"}, "\".\" starts with '.'", 2},
+      {"x", {"--clone-name", "..", "in.txt", "out"}, "\"..\" starts with '.'", 2},
+      {"x", {"--clone-name", "..X", "in.txt", "out"}, "\"..X\" starts with '.'", 2},
+      {"x", {"--clone-name", ".profile", "in.txt", "out"}, "starts with '.', which DOS", 2},
+      {"x", {"--clone-name", "a\x1b[2J", "in.txt", "out"}, "the control character 1Bh", 2},
+      {"x", {"--clone-name", "a\nb", "in.txt", "out"}, "the control character 0Ah", 2},
+      {"x", {"--clone-name", "del\x7f", "in.txt", "out"}, "the control character 7Fh", 2},
+      {"x", {"--clone-name", "my notes", "in.txt", "out"}, "holds ' ', which DOS refuses", 2},
+      {"x", {"--clone-name", "a*b", "in.txt", "out"}, "holds '*', which DOS refuses", 2},
+      {"x", {"--clone-name", "a?b", "in.txt", "out"}, "holds '?'", 2},
+      {"x", {"--clone-name", "a\"b", "in.txt", "out"}, "holds '\"'", 2},
+      {"x", {"--clone-name", "a<b>|", "in.txt", "out"}, "holds '<'", 2},
+      {"x", {"--clone-name", "a+b,c;d=e[f]", "in.txt", "out"}, "holds '+'", 2},
+      {"x", {"--clone-name", "notes.text", "--dos", "in.txt", "OUT.EXE"}, "no 8.3 name", 2},
+      {"x", {"--dos", "--clone-name", "long-name.doc", "in.txt", "OUT.EXE"}, "no 8.3 name", 2},
+      {"x", {"--dos", "--clone-name", "A.B.C", "in.txt", "OUT.EXE"}, "no 8.3 name", 2},
+      {"x", {"--text-attr", "1", "in.txt", "out"}, "--text-attr takes two hex digits", 2},
+      {"x", {"--text-attr", "1F0", "in.txt", "out"}, "--text-attr takes two hex digits", 2},
+      {"x", {"--text-attr", "1G", "in.txt", "out"}, "--text-attr takes two hex digits", 2},
+      {"x", {"--text-attr", "", "in.txt", "out"}, "--text-attr takes two hex digits", 2},
+      {"x", {"--text-attr", "ZZ", "in.txt", "out"}, "--text-attr takes two hex digits", 2},
+      {"x", {"--highlight-attr", "-1", "in.txt", "out"}, "--highlight-attr takes two hex", 2},
+      {"x", {"--replace", "", "in.txt", "out"}, "--replace takes one character", 2},
+      {"x", {"--replace", "ab", "in.txt", "out"}, "code page 437 holds, not \"ab\"", 2},
+      {"x", {"--replace", "€", "in.txt", "out"}, "code page 437 holds, not \"€\"", 2},
+      {"x", {"--replace", "\t", "in.txt", "out"}, "code page 437 holds, not \"\t\"", 2},
+      {"x", {"--from", "no-such-charset", "in.txt", "out"}, "iconv knows no charset", 2},
+      {"x", {"--from", "", "in.txt", "out"}, "--from takes the name of a charset", 2},
+      {"x", {"--title", "", "--html", "in.txt", "out"}, "--title takes a line", 2},
+      {"x", {"--title", "a\nb", "--html", "in.txt", "out"}, "--title takes a line", 2},
+      {"x", {"--title", "\xFF", "--html", "in.txt", "out"}, "--title takes a line", 2},
+      {"x", {"--title", "Notes", "in.txt", "out"}, "--title names a web page", 2},
       {"x", {"--bogus", "in.txt", "out"}, "unknown option --bogus", 2},
       {"x", {"-r", "in.txt", "out"}, "unknown option -r", 2},
       {"x", {"in.txt", "out", "--text-attr"}, "option --text-attr needs a value", 2},
@@ -747,6 +898,7 @@ TEST_F(GeneratorTest, RefusesBadInputAndLeavesNoFileBehind) {
       {"x", {"--preview", "--dos", "in.txt"}, "--preview shows the Linux viewer", 2},
       {"x", {"--raw", "--strict", "in.txt", "out"}, "--raw takes the bytes as they stand", 2},
       {"x", {"--raw", "--replace", "?", "in.txt", "out"}, "--raw takes the bytes as they", 2},
+      {"x", {"--raw", "--from", "latin1", "in.txt", "out"}, "give --raw or --from", 2},
       {"x", {"--strict", "--replace", "?", "in.txt", "out"}, "give one of them", 2},
   };
   for (const auto& c : cases) {
@@ -787,6 +939,130 @@ TEST_F(GeneratorTest, AFailedWriteLeavesNoFileBehind) {
   EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
 }
 
+/*** Standard input and formatted text ***/
+
+TEST_F(GeneratorTest, ReadsStandardInputForADash) {
+  const std::string text = "from a pipe ’\n\tsecond\n";
+  Write("in.txt", text);
+  ASSERT_EQ(Generate({"--clone-name", "x.doc", "in.txt", "file"}).status, 0);
+  const process::Finished run =
+      process::Run({process::Built("vadazud-gen"), "--clone-name", "x.doc", "-", "piped"}, text,
+                   folder_.path().string());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "vadazud-gen: standard input: changed 1 character that code page 437 lacks, on 1 "
+            "line: line 1, column 13: ’ → '\n");
+  EXPECT_TRUE(files::Read(Path("piped")) == files::Read(Path("file")));
+  // A file named "-" is read as ./-.
+  Write("-", "dash\n");
+  EXPECT_EQ(Generate({"./-", "out"}).status, 0);
+  EXPECT_EQ(ReadImage("out").records, std::vector<std::string>{"dash"});
+  // Standard input that is OUTPUT itself would be lost with it.
+  const process::Finished same =
+      process::Run({"/bin/sh", "-c", "exec \"$0\" - file < file", process::Built("vadazud-gen")},
+                   "", folder_.path().string());
+  EXPECT_EQ(same.status, 1);
+  EXPECT_EQ(same.err, "vadazud-gen: file is the input itself; it would be lost\n");
+}
+
+// Overstrikes and colour sequences, as formatters send them to a pager,
+// come out as the plain characters; every other control character stays.
+TEST_F(GeneratorTest, TakesTheFormattingOutOfTextForATerminal) {
+  ExpectRecordsOfLines({
+      {"bold", "N\bNA\bAM\bME\bE", "NAME"},
+      {"underlined", "_\bf_\bi_\bl_\be", "file"},
+      {"bold and underlined", "_\bx\bx", "x"},
+      {"underlined the other way round", "a\b_b", "ab"},
+      {"a bold character code page 437 lacks", "‐\b‐", "-"},
+      {"a bold Cyrillic word", "Д\bДа\bа", "Da"},
+      {"colours and weights", "\x1b[1mbold\x1b[0m \x1b[38;5;196mred\x1b[m", "bold red"},
+      {"a backspace that strikes nothing", "ab\bc", "ab\bc"},
+      {"a backspace first", "\bx", "\bx"},
+      {"another escape sequence", "\033[2Kx\033c", "\033[2Kx\033c"},
+      {"an escape at the end", "x\x1b", "x\x1b"},
+  });
+  EXPECT_EQ(Convert("a\bb", {"--raw"}).records, std::vector<std::string>{"a\bb"});
+}
+
+// A manual page as man sends it to a pager goes in as man writes it to a file.
+TEST_F(GeneratorTest, AFormattedManualPageGoesInPlain) {
+  if (access("/usr/bin/man", X_OK) != 0) GTEST_SKIP() << "no man";
+  const std::string page = process::Built("man/vadazud-gen.1");
+  const auto make = [&](const std::string& keep, const std::string& output) {
+    return process::Run({"/bin/sh", "-c",
+                         "MAN_KEEP_FORMATTING=" + keep + " MANWIDTH=80 man -l \"$0\" | tee " +
+                             output + ".txt | \"$1\" - " + output,
+                         page, process::Built("vadazud-gen")},
+                        "", folder_.path().string());
+  };
+  ASSERT_EQ(make("1", "kept").status, 0);
+  ASSERT_NE(files::Read(Path("kept.txt")).find("N\bNA\bAM\bME\bE"), std::string::npos);
+  ASSERT_EQ(make("", "plain").status, 0);
+  ASSERT_EQ(files::Read(Path("plain.txt")).find('\b'), std::string::npos);
+  EXPECT_EQ(ReadImage("kept").records, ReadImage("plain").records);
+}
+
+/*** Large documents ***/
+
+// One viewer of the most lines a document holds, made once for all cases.
+class LargeDocumentTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    folder_ = new files::TemporaryFolder("large-document");
+    std::string text;
+    for (int line = 1; line < kMostLines; ++line) text += "line " + std::to_string(line) + "\n";
+    text += "the last line, zyzzyva\n";
+    std::ofstream(folder_->Path("in.txt"), std::ios::binary) << text;
+    const process::Finished run = process::Run({process::Built("vadazud-gen"), "in.txt", "viewer"},
+                                               "", folder_->path().string());
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  static void TearDownTestSuite() { delete folder_; }
+
+  static files::TemporaryFolder* folder_;
+};
+
+files::TemporaryFolder* LargeDocumentTest::folder_ = nullptr;
+
+TEST_F(LargeDocumentTest, TakesUpTo32767Lines) {
+  const std::string bytes = files::Read(folder_->Path("viewer"));
+  ImageBlock block;
+  ASSERT_EQ(FindImageBlock(reinterpret_cast<const uint8_t*>(bytes.data()),
+                           static_cast<uint32_t>(bytes.size()), &block),
+            BlockCheck::kValid);
+  const gen::Document document = gen::ReadDocument(block);
+  ASSERT_EQ(document.Records.size(), size_t{kMostLines});
+  EXPECT_EQ(document.Records[6144], "line 6145");
+  EXPECT_EQ(document.Records.back(), "the last line, zyzzyva");
+}
+
+TEST_F(LargeDocumentTest, EndFindAndPage999ReachTheirLines) {
+  const struct {
+    const char* what;
+    VTermKey key;      // pressed first, unless VTERM_KEY_NONE
+    std::string text;  // then typed
+    int row;           // where the line shows
+    std::string line;
+  } cases[] = {
+      {"End", VTERM_KEY_END, "", 23, "the last line, zyzzyva"},
+      {"a find of the last line's word", VTERM_KEY_NONE, "Fzyzzyva\r", 6, "the last line, zyzzyva"},
+      // The first digit opens the prompt, three more end it.
+      {"page 999", VTERM_KEY_NONE, "9999", 0, "line 23953"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vt::VirtualTerminal terminal(25, 80);
+    terminal.Start({folder_->Path("viewer")});
+    ASSERT_TRUE(terminal.WaitForText("line 24")) << terminal.Text();
+    if (c.key != VTERM_KEY_NONE) terminal.Type(terminal.KeyBytes(c.key));
+    terminal.Type(c.text);
+    EXPECT_TRUE(terminal.WaitUntil([&] { return terminal.Row(c.row).rfind(c.line, 0) == 0; }))
+        << terminal.Text();
+    terminal.Type(terminal.KeyBytes(VTERM_KEY_ESCAPE));
+    EXPECT_EQ(terminal.WaitForExit(), 0);
+  }
+}
+
 /*** The preview ***/
 
 // vadazud-gen --preview in a terminal, in a folder that must stay as it is.
@@ -794,11 +1070,16 @@ class PreviewTest : public GeneratorTest {
  protected:
   PreviewTest() : terminal_(25, 80) {}
 
+  // Runs `command` with vadazud-gen in $0.
+  void StartInFolder(const std::string& command) {
+    terminal_.Start({"/bin/sh", "-c", "cd '" + folder_.path().string() + "' && " + command,
+                     process::Built("vadazud-gen")});
+  }
+
   void StartPreview(const std::vector<std::string>& options) {
-    std::string command =
-        "cd '" + folder_.path().string() + "' && exec " + process::Built("vadazud-gen");
+    std::string command = "exec \"$0\"";
     for (const std::string& option : options) command += " " + option;
-    terminal_.Start({"/bin/sh", "-c", command + " --preview in.txt"});
+    StartInFolder(command + " --preview in.txt");
   }
 
   vt::VirtualTerminal terminal_;
@@ -818,8 +1099,8 @@ TEST_F(PreviewTest, ShowsTheDocumentAtOnceAndWritesNothing) {
   terminal_.Type(terminal_.KeyBytes(VTERM_KEY_ESCAPE));
   EXPECT_EQ(terminal_.WaitForExit(), 0);
   EXPECT_FALSE(terminal_.alternate_screen());
-  // The substitution's summary stays readable once the viewer has gone.
-  EXPECT_NE(terminal_.Text().find("line 1, column 6: ’ → '"), std::string::npos)
+  // The summary of the changes stays readable once the viewer has gone.
+  EXPECT_EQ(terminal_.Row(0).rfind("vadazud-gen: in.txt: changed 1 character", 0), 0u)
       << terminal_.Text();
   EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
 }
@@ -828,11 +1109,67 @@ TEST_F(PreviewTest, ARefusedTextShowsNoViewer) {
   Write("in.txt", "bad \xFF\n");
   StartPreview({});
   EXPECT_EQ(terminal_.WaitForExit(), 1);
-  EXPECT_NE(terminal_.Text().find("vadazud-gen: in.txt: line 1, column 5: invalid UTF-8"),
+  EXPECT_NE(terminal_.Text().find("vadazud-gen: in.txt: line 1, column 5: byte FFh is not UTF-8"),
             std::string::npos)
       << terminal_.Text();
   EXPECT_FALSE(terminal_.alternate_screen_seen());
   EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
+}
+
+// As a pager: the text from a pipe, the keys from the terminal.
+TEST_F(PreviewTest, ShowsStandardInputWithTheKeysOfTheTerminal) {
+  Write("in.txt", Repeat("a line\n", 30) + "line 31\n");
+  StartInFolder("\"$0\" --preview - < in.txt");
+  ASSERT_TRUE(terminal_.WaitForText("ESC:Exit")) << terminal_.Text();
+  terminal_.Type(" ");  // a pager's keys, as a pager's reader types them
+  EXPECT_TRUE(terminal_.WaitForText("line 31")) << terminal_.Text();
+  terminal_.Type("q");
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+  EXPECT_EQ(Files(), std::set<std::string>{"in.txt"});
+}
+
+TEST_F(GeneratorTest, APreviewOfStandardInputNeedsATerminal) {
+  // process::Run gives the program no terminal.
+  const process::Finished run =
+      process::Run({process::Built("vadazud-gen"), "--preview", "-"}, "text\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "vadazud-gen: --preview - reads its keys from the terminal: /dev/tty: No such device "
+            "or address\n");
+}
+
+// The viewer a preview shows is the one that would be made of INPUT, named
+// after it; a name of any length will do.
+TEST_F(GeneratorTest, APreviewIsNamedAfterItsInput) {
+  const std::string name = std::string(250, 'n') + ".txt";
+  Write(name, "text\n");
+  // Headless, with keys from standard input: Alt+F, y, ESC.
+  const process::Finished run =
+      process::Run({process::Built("vadazud-gen"), "--preview", name},
+                   std::string("\0\x21y\x1b", 4), folder_.path().string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(files::Read(Path("nnnnnnnn.doc")), "text\r\n");
+}
+
+TEST_F(GeneratorTest, WarnsOfADosProgramWithoutAnEightThreeName) {
+  Write("in.txt", "text\n");
+  const struct {
+    const char* output;
+    std::string err;
+  } cases[] = {
+      {"NOTES.EXE", ""},
+      {"notes.exe", ""},
+      {"/dev/null", ""},
+      {"notes-viewer.exe",
+       "vadazud-gen: notes-viewer.exe is no 8.3 name: DOS knows it only by a shortened one\n"},
+      {"notes.prog.exe",
+       "vadazud-gen: notes.prog.exe is no 8.3 name: DOS knows it only by a shortened one\n"},
+  };
+  for (const auto& c : cases) {
+    const process::Finished run = Generate({"--dos", "in.txt", c.output});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, c.err);
+  }
 }
 
 }  // namespace

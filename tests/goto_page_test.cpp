@@ -1,4 +1,4 @@
-// Go-to-page: the prompt, the page numbers and their 8-bit arithmetic, the
+// Go-to-page: the prompt, the page numbers and those past the end, the
 // characters the prompt refuses, its cancel, and the break at the prompt.
 #include <gtest/gtest.h>
 
@@ -38,21 +38,23 @@ const std::vector<PageCase> kPages = {
     Go("Page15Stays", kPage3 + "115\r", 48),
     Go("Page999Stays", kPage3 + "1999", 48),
     Go("Page256Stays", kPage3 + "1256", 48),
-    Go("Page257IsPage1", kPage3 + "1257", 0),
-    Go("Page258IsPage2", kPage3 + "1258", 24),
-    Go("Page270IsPage14", "1270", 312),
+    Go("Page257Stays", kPage3 + "1257", 48),
+    Go("Page258Stays", kPage3 + "1258", 48),
+    Go("Page0ThenPgDn", kPage3 + "10\r" + key::kPgDn, 72),
     Go("EnterAloneRedrawsTheTop", kPage3 + "1\r", 48),
-    Go("EnterAloneAtTheLastPage", kToLastPage + "1\r", 297),
+    Go("EnterAloneAtTheLastPage", kToLastPage + "1\r", 312),
     Go("EscKeepsThePage", kPage3 + "1\x1b", 48),
-    Go("EscThenPgDn", kPage3 + "1\x1b" + key::kPgDn, 48),
-    Go("EscAtTheLastPageThenPgDn", kToLastPage + "1\x1b" + key::kPgDn, 297),
+    Go("EscThenPgDn", kPage3 + "1\x1b" + key::kPgDn, 72),
+    Go("EscAtTheLastPageThenPgDn", kToLastPage + "1\x1b" + key::kPgDn, 312),
+    Go("EscAtTheLastPageThenDown", kToLastPage + "1\x1b" + key::kDown, 313),
     Go("LettersAndPunctuationRefused", "1a/:Z 3\r", 48),
     Go("ExtendedKeyRefused", "1" + key::kPgDn + key::kF1 + "3\r", 48),
+    Go("NulKeyRefused", "1" + key::Extended(kScanCtrl2) + "3\r", 48),
     Go("HighBytesRefused", std::string("1\x80\xff") + "3\r", 48),
     Go("BackspaceWithNothingTyped", "1\b\b3\r", 48),
     Go("BackspaceDropsADigit", "15\b3\r", 48),
     Go("BackspaceToNothing", kPage3 + "123\b\b\r", 48),
-    Go("CtrlCWhileViewingIsAStrayKey", key::kPgDn + "\x03" + key::kPgDn, 24),
+    Go("CtrlCWhileViewingIsAStrayKey", key::kPgDn + "\x03" + key::kPgDn, 48),
 };
 static scenario::Replayable replay_pages(scenario::RunsOf(kPages));
 

@@ -28,8 +28,9 @@ class HtmlImageTest : public testing::Test {
 };
 
 TEST_F(HtmlImageTest, CarriesTheModuleAndTheDocumentWithTheOptions) {
-  const process::Finished run = Generate({"--html", "--text-attr", "2E", "--highlight-attr", "4f",
-                                          "--clone-name", "R&D.TXT", "in.txt", "out.html"});
+  const process::Finished run =
+      Generate({"--html", "--text-attr", "2E", "--highlight-attr", "4f", "--clone-name", "R&D.TXT",
+                "--title", "R&D <notes>", "in.txt", "out.html"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string page = files::Read(folder_.path() / "out.html");
 
@@ -45,10 +46,34 @@ TEST_F(HtmlImageTest, CarriesTheModuleAndTheDocumentWithTheOptions) {
   EXPECT_STREQ(found.Fields.CloneName, "R&D.TXT");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(found.Records), found.RecordBytes),
             "\x05hello\x0D        there");
-  EXPECT_NE(page.find("<title>R&amp;D.TXT</title>"), std::string::npos);
+  EXPECT_NE(page.find("<title>R&amp;D &lt;notes&gt;</title>"), std::string::npos);
   // Nothing in it names a file or an address to load.
   for (const char* reference : {"src=", "href=", "url(", "@import"})
     EXPECT_EQ(page.find(reference), std::string::npos) << reference;
+}
+
+// Without --title a page is titled by its first line that holds more than
+// blanks, or where there is none, by its clone name.
+TEST_F(HtmlImageTest, IsTitledByItsFirstLine) {
+  const struct {
+    std::string text;
+    std::string title;
+  } cases[] = {
+      {"hello\nthere\n", "hello"},
+      {"\n  \t \n\f\n   Release notes \t\nmore\n", "Release notes"},
+      {"Änderungen für “Sie”\n", "Änderungen für \"Sie\""},
+      {std::string(70, 'x') + "\n", std::string(60, 'x')},
+      {std::string(58, 'x') + "   yz\n", std::string(58, 'x')},
+      {"\n \n", "out.doc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(folder_.path() / "titled.txt") << c.text;
+    const process::Finished run = Generate({"--html", "titled.txt", "out.html"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(files::Read(folder_.path() / "out.html").find("<title>" + c.title + "</title>"),
+              std::string::npos);
+  }
 }
 
 // The page goes to OUTPUT as a viewer does, but a file it makes or replaces,
@@ -60,10 +85,11 @@ TEST_F(HtmlImageTest, IsWrittenAsAPlainFileNotAProgram) {
   const mode_t saved = umask(022);  // the child inherits it
   for (const char* output : {"out.html", "link.html"}) {
     SCOPED_TRACE(output);
-    const process::Finished run = Generate({"--html", "in.txt", output});
+    const process::Finished run = Generate({"--html", "--clone-name", "x.doc", "in.txt", output});
     ASSERT_EQ(run.status, 0) << run.err;
   }
-  const process::Finished piped = Generate({"--html", "in.txt", "/dev/stdout"});
+  const process::Finished piped =
+      Generate({"--html", "--clone-name", "x.doc", "in.txt", "/dev/stdout"});
   umask(saved);
   EXPECT_EQ(fs::status(folder_.path() / "out.html").permissions(), fs::perms(0644));
   EXPECT_EQ(fs::status(folder_.path() / "older.html").permissions(), fs::perms(0644));

@@ -206,7 +206,6 @@ TEST(KeyDecoder, UnknownSequencesVanishWhole) {
       {"Shift+Up", "\033[1;2A", ""},
       {"Ctrl+Right", "\033[1;5C", ""},
       {"rxvt Ctrl+Up", "\033Oa", ""},
-      {"rxvt Alt+Up", "\033\033[A", ""},
       {"kitty Alt+H", "\033[104;3u", ""},
       {"focus in", "\033[I", ""},
       {"SGR mouse press", "\033[<0;12;5M", ""},
@@ -226,8 +225,8 @@ TEST(KeyDecoder, UnknownSequencesVanishWhole) {
   }
 }
 
-// ESC is the ESC key only when nothing follows within the escape delay;
-// the chunks here arrive that far apart.
+// ESC is the ESC key when nothing follows within the escape delay, or when
+// another ESC follows at once; the chunks here arrive that far apart.
 TEST(KeyDecoder, EscapeDelayDecides) {
   struct TimedCase {
     const char* name;
@@ -237,8 +236,11 @@ TEST(KeyDecoder, EscapeDelayDecides) {
   const TimedCase cases[] = {
       {"ESC", {"\033"}, "\033"},
       {"ESC twice", {"\033", "\033"}, "\033\033"},
+      {"ESC twice at once", {"\033\033"}, "\033\033"},
+      {"ESC four times at once", {"\033\033\033\033"}, "\033\033\033\033"},
+      {"ESC and ESC with a key at once", {"\033\033[6~"}, "\033" + Ext(0x51)},
+      {"ESC and Alt+H at once", {"\033\033h"}, "\033" + Ext(0x23)},
       {"ESC then a letter", {"\033", "h"}, "\033h"},
-      {"Alt+Esc", {"\033\033"}, ""},
       {"Alt+Shift+O", {"\033O"}, Ext(0x18)},
       {"Alt+Shift+P", {"\033P"}, Ext(0x19)},
       {"Alt+]", {"\033]"}, Ext(0x1B)},
@@ -255,11 +257,11 @@ TEST(KeyDecoder, EscapeDelayDecides) {
   }
 }
 
-// Alt as 8-bit meta: the key's character with bit 7 set, which the
-// viewer's prompts would refuse anyway. In a UTF-8 locale xterm sends it
-// as that character in UTF-8; in an 8-bit one (here C) as the byte, where
-// the C1 controls also open sequences.
-TEST(KeyDecoder, EightBitMetaIsAlt) {
+// Alt as 8-bit meta, the key's character with bit 7 set, in an 8-bit locale
+// (here C), where the C1 controls also open sequences. In UTF-8 those
+// characters are typed on keyboards of their own (è in French and Italian):
+// they are the characters, never Alt.
+TEST(KeyDecoder, EightBitMetaIsAltOutsideUtf8) {
   struct MetaCase {
     const char* name;
     bool utf8;
@@ -267,11 +269,11 @@ TEST(KeyDecoder, EightBitMetaIsAlt) {
     std::string dos;
   };
   const MetaCase cases[] = {
-      {"Alt+H, UTF-8", true, "\xc3\xa8", Ext(0x23)},
-      {"Alt+F, UTF-8", true, "\xc3\xa6", Ext(0x21)},
-      {"Alt+Shift+H, UTF-8", true, "\xc3\x88", Ext(0x23)},
-      {"Alt+], UTF-8", true, "\xc3\x9d", Ext(0x1B)},
-      {"Alt+1, UTF-8", true, "\xc2\xb1", Ext(0x78)},
+      {"e grave, UTF-8", true, "\xc3\xa8", "\x8a"},
+      {"ae, UTF-8", true, "\xc3\xa6", "\x91"},
+      {"E grave, which the PC lacks, UTF-8", true, "\xc3\x88", ""},
+      {"Y acute, which the PC lacks, UTF-8", true, "\xc3\x9d", ""},
+      {"plus-minus, UTF-8", true, "\xc2\xb1", "\xf1"},
       {"Alt+H, 8-bit", false, "\xe8", Ext(0x23)},
       {"Alt+F, 8-bit", false, "\xe6", Ext(0x21)},
       {"Alt+#, no PC key, 8-bit", false, "\xa3", ""},

@@ -40,7 +40,7 @@ const std::vector<MoveCase> kMoves = {
     Move("HomeAtTheStart", key::kHome, 0),
     Move("DownOnAFullPage", key::kDown, 1),
     Move("DownTwiceFromPage2", key::kPgDn + key::kDown + key::kDown, 26),
-    Move("DownAtTheLastPage", kToLastPage + key::kDown, 298),
+    Move("DownAtTheLastPage", kToLastPage + key::kDown, 313),
     Move("DownAfterEnd", key::kEnd + key::kDown, 298),
     Move("UpAtTheStart", key::kUp, 0),
     Move("UpFromPage2", key::kPgDn + key::kUp, 23),
@@ -48,20 +48,30 @@ const std::vector<MoveCase> kMoves = {
     Move("PgUpAtTheStart", key::kPgUp, 0),
     Move("PgUpFromPage2", key::kPgDn + key::kPgUp, 0),
     Move("PgUpFromPage3", key::kPgDn + key::kPgDn + key::kPgUp, 24),
-    Move("PgUpAtTheLastPage", kToLastPage + key::kPgUp, 273),
+    Move("PgUpAtTheLastPage", kToLastPage + key::kPgUp, 288),
     Move("PgUpAfterDown", key::kDown + key::kPgUp, 0),
-    // A key that is no command sets NextLine back to the top: PgDn then
-    // stays, Down moves up by 23 lines.
-    Move("NoCommandThenPgDn", key::kPgDn + key::kF5 + key::kPgDn, 24),
-    Move("NoCommandThenDown", key::kPgDn + key::kPgDn + key::kF5 + key::kDown, 25),
-    Move("NoCommandThenDownAtTheStart", key::kF5 + key::kDown, 0),
-    Move("StrayKeyThenPgDn", key::kPgDn + "x" + key::kPgDn, 24),
-    Move("StrayKeyThenDown", key::kPgDn + key::kPgDn + "q" + key::kDown, 25),
-    Move("TwoStrayKeysThenPgDn", key::kPgDn + key::kPgDn + "xx" + key::kPgDn, 24),
-    Move("StrayKeyAtTheLastPageThenPgDn", kToLastPage + "x" + key::kPgDn, 297),
+    // Keys that are no command change nothing: the next move counts from
+    // the page on screen.
+    Move("NoCommandThenPgDn", key::kPgDn + key::kF5 + key::kPgDn, 48),
+    Move("NoCommandThenDown", key::kPgDn + key::kPgDn + key::kF5 + key::kDown, 49),
+    Move("NoCommandThenDownAtTheStart", key::kF5 + key::kDown, 1),
+    Move("StrayKeyThenPgDn", key::kPgDn + "x" + key::kPgDn, 48),
+    Move("StrayKeyThenDown", key::kPgDn + key::kPgDn + "x" + key::kDown, 49),
+    Move("TwoStrayKeysThenPgDn", key::kPgDn + key::kPgDn + "xx" + key::kPgDn, 72),
+    Move("StrayKeyAtTheLastPageThenPgDn", kToLastPage + "x" + key::kPgDn, 312),
+    Move("StrayKeyAtTheLastPageThenPgUp", kToLastPage + "x" + key::kPgUp, 288),
+    // A pager's keys move as the PC keys they stand for; g and G differ.
+    Move("SpacePagesDown", "  ", 48),
+    Move("BPagesUp", kToLastPage + "b", 288),
+    Move("JMovesDown", "jj", 2),
+    Move("KMovesUp", key::kPgDn + "k", 23),
+    Move("GGoesHome", key::kEnd + "g", 0),
+    Move("CapitalGGoesToTheEnd", "G", 297),
+    Move("CapitalsOfTheOthersAreStrayKeys", key::kPgDn + "BJK ", 48),
     Move("ShortDocumentEnd", key::kEnd, 0, scenario::NumberedLines(10)),
     Move("ShortDocumentPgDn", key::kPgDn, 0, scenario::NumberedLines(10)),
-    Move("ShortDocumentDown", key::kDown, 0, scenario::NumberedLines(10)),
+    Move("ShortDocumentDown", key::kDown, 1, scenario::NumberedLines(10)),
+    Move("ShortDocumentDownToItsLastLine", Repeat(key::kDown, 12), 9, scenario::NumberedLines(10)),
     Move("ExactPageEnd", key::kEnd + key::kPgUp, 0, scenario::NumberedLines(24)),
 };
 static scenario::Replayable replay_moves(scenario::RunsOf(kMoves));
@@ -78,35 +88,53 @@ TEST_P(MoveTest, ShowsThePage) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, testing::ValuesIn(kMoves), scenario::CaseName());
 
+// At the foot of the largest document a native viewer takes, the moves past
+// its last line stay, rather than wrap to line 0. Too large for a DOS image,
+// so played natively only; the document is made here, not for every test.
+TEST(LargestDocumentTest, MovesAtItsFootStay) {
+  const Document document = scenario::NumberedLines(32767);
+  const std::string to_last_line = key::kEnd + Repeat(key::kDown, 30);
+  const std::vector<MoveCase> moves = {
+      Move("LargestEnd", key::kEnd, 32743, document),
+      Move("LargestDownToItsLastLine", to_last_line, 32766, document),
+      Move("LargestPgDnFromItsLastLine", to_last_line + key::kPgDn, 32766, document),
+      Move("LargestPgUpFromItsLastLine", to_last_line + key::kPgUp, 32742, document),
+  };
+  for (const MoveCase& move : moves) {
+    SCOPED_TRACE(move.run.name);
+    EXPECT_TRUE(ShowsPage(RunNative(move.run), document, move.top));
+  }
+}
+
 // A key that is no command draws nothing: with "/c" no retrace wait follows.
 TEST(NoCommandTest, RedrawsNothing) {
   EXPECT_EQ(RunNative({.args = {"/c"}, .keys = key::kF5 + key::kF5 + "x"}).retrace_waits, 1 + 25);
 }
 
-// ESC and Alt+], whose scan code is ESC's code, quit from any page the same way.
-TEST(QuitTest, AltCloseBracketQuitsLikeEsc) {
-  Scenario by_esc;
-  by_esc.keys = key::kPgDn + key::kEsc + key::kPgDn;
-  Scenario by_alt = by_esc;
-  by_alt.keys = key::kPgDn + key::kAltCloseBracket + key::kPgDn;
-  const Result esc = RunNative(by_esc);
-  const Result alt = RunNative(by_alt);
-  EXPECT_FALSE(alt.stopped);
-  EXPECT_EQ(alt.exit_code, 0);
-  EXPECT_EQ(alt.colour_memory, esc.colour_memory);
-  EXPECT_EQ(alt.mode_control, 0x09);
-  EXPECT_EQ(alt.border, 0);
-  EXPECT_EQ(alt.cursor_shape, 0x0607);
-  EXPECT_EQ(alt.cursor_row, esc.cursor_row);
-  EXPECT_EQ(alt.cursor_column, esc.cursor_column);
+// ESC, Alt+] (whose scan code is ESC's code), and a pager's q and Q quit
+// from any page the same way.
+TEST(QuitTest, EveryQuitKeyQuitsLikeEsc) {
+  const Result esc = RunNative({.keys = key::kPgDn + key::kEsc + key::kPgDn});
+  for (const std::string& quit : {key::kAltCloseBracket, std::string("q"), std::string("Q")}) {
+    SCOPED_TRACE(testing::PrintToString(quit));
+    const Result other = RunNative({.keys = key::kPgDn + quit + key::kPgDn});
+    EXPECT_FALSE(other.stopped);
+    EXPECT_EQ(other.exit_code, 0);
+    EXPECT_EQ(other.colour_memory, esc.colour_memory);
+    EXPECT_EQ(other.mode_control, 0x09);
+    EXPECT_EQ(other.border, 0);
+    EXPECT_EQ(other.cursor_shape, 0x0607);
+    EXPECT_EQ(other.cursor_row, esc.cursor_row);
+    EXPECT_EQ(other.cursor_column, esc.cursor_column);
+  }
 }
 
 // "/p" draws each page through standard output under the pause bar; any key
-// but ESC turns the page, the command keys included, and the key after the
-// last page ends the viewer.
+// but ESC turns the page, the command keys and a pager's keys included, and
+// the key after the last page ends the viewer.
 std::string PauseKeys(int count) {
   const std::string keys[] = {key::kPgDn, "F", "r", key::kF1, key::kAltH,  key::kAltF, key::kF2,
-                              key::kHome, "5", "x", key::kUp, key::kEnter, key::kF7,   key::kPgUp};
+                              key::kHome, "5", "q", key::kUp, key::kEnter, "b",        key::kPgUp};
   std::string all;
   for (int i = 0; i < count; ++i) all += keys[i % std::size(keys)];
   return all;

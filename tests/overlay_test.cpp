@@ -71,7 +71,7 @@ HelpCase Help(const std::string& name, const std::string& keys, emu::Adapter ada
 const std::vector<HelpCase> kHelps = {
     Help("HelpColour", key::kPgDn + key::kF1, emu::Adapter::kCga, 0x1F, 0x1F),
     Help("HelpMonochrome", key::kPgDn + key::kF1, emu::Adapter::kMda, 0x0F, 0x07),
-    Help("HelpIgnoresOtherKeys", key::kPgDn + key::kF1 + "x" + key::kPgDn + key::kF1 + "\r\x03",
+    Help("HelpIgnoresOtherKeys", key::kPgDn + key::kF1 + "xq " + key::kPgDn + key::kF1 + "\r\x03",
          emu::Adapter::kCga, 0x1F, 0x1F),
 };
 static scenario::Replayable replay_helps(scenario::RunsOf(kHelps));
@@ -144,6 +144,8 @@ const std::vector<AnswerCase> kAnswers = {
     Answer("PrintAlt2", key::kAltH, kYes79, 24, true),
     Answer("PrintThenPgDn", key::kAltH, "y" + key::kPgDn, 48, true),
     Answer("CloneN", key::kAltF, "N", 24),
+    Answer("CloneQDeclines", key::kAltF, "q", 24),
+    Answer("CloneSpaceDeclines", key::kAltF, " ", 24),
     Answer("CloneEscQuits", key::kAltF, key::kEsc, -1),
     Answer("CloneAltCloseBracketQuits", key::kAltF, key::kAltCloseBracket, -1),
     Answer("ClonePgDnShowsTheNextPage", key::kAltF, key::kPgDn, 48),
@@ -359,6 +361,13 @@ const std::vector<FailureCase> kFailures = {
     Clone("CloneDiskFull", "guide.doc",
           [](const std::string& directory) {
             std::filesystem::create_symlink("/dev/full", directory + "/guide.doc");
+          }),
+    // The copy is written in the folder, whose own name it cannot then take:
+    // the close fails (or, where the link is followed first, the create).
+    Clone("CloneNameLinksToAFolder", "guide.doc",
+          [](const std::string& directory) {
+            MakeDirectory(directory + "/sub");
+            std::filesystem::create_directory_symlink("sub/", directory + "/guide.doc");
           }),
     Clone("CloneNameWithADirectory", "sub/guide.doc",
           [](const std::string& directory) { MakeDirectory(directory + "/sub"); }),

@@ -164,4 +164,43 @@ INSTANTIATE_TEST_SUITE_P(
                     RetraceCase{"WithoutTheOption", {}, Repeat(key::kPgDn, 3), 1}),
     scenario::CaseName());
 
+// The host hears of every page drawn, once, with its first line, and of
+// nothing else: a key that draws nothing tells it nothing.
+struct ShownCase {
+  Scenario run;
+  std::vector<int> tops;
+};
+void PrintTo(const ShownCase& one, std::ostream* out) {
+  *out << one.run.name;
+}
+
+ShownCase Shown(const std::string& name, const std::vector<std::string>& args,
+                const std::string& keys, std::vector<int> tops) {
+  return {{.name = "PageShown." + name, .args = args, .keys = keys}, tops};
+}
+
+const std::vector<ShownCase> kShown = {
+    Shown("FirstPage", {}, "", {0}),
+    Shown("PgDnTwice", {}, key::kPgDn + key::kPgDn, {0, 24, 48}),
+    Shown("KeysThatDrawNothing", {}, key::kF5 + "x" + "5\x1b", {0}),
+    Shown("TheLastPageAgain", {}, key::kEnd + key::kPgDn + key::kHome, {0, 297, 297, 0}),
+    Shown("GoToPage", {}, "13\r", {0, 48}),
+    Shown("FindsAPageAndFailsOnOne", {}, "Fmanual\rFzqxj\r", {0, 0, 0}),
+    Shown("FindCancelled", {}, key::kPgDn + "Fab\x1b", {0, 24, 24}),
+    Shown("HelpAndADeclinedPrint", {}, key::kF1 + key::kEsc + key::kAltH + "n", {0, 0, 0}),
+    Shown("ThroughStandardOutput", {"/s"}, key::kPgDn, {0, 24}),
+    Shown("PauseMode", {"/p"}, "xx", {0, 24, 48}),
+};
+static scenario::Replayable replay_shown(scenario::RunsOf(kShown));
+
+class PageShownTest : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(PageShownTest, TellsTheHostOfEachPageDrawn) {
+  const Result result = RunNative(GetParam().run);
+  EXPECT_EQ(result.pages_shown, GetParam().tops);
+  EXPECT_EQ(result.shown_top_line, GetParam().tops.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PageShownTest, testing::ValuesIn(kShown), scenario::CaseName());
+
 }  // namespace

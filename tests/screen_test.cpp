@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     Redraws, StatusBarTest,
     testing::Values(
         BarCase{"AtStart", {}, "", scenario::kNormalBar},
-        BarCase{"AfterStrayKeys", {}, "x" + key::kPgDn + "q", scenario::kNormalBar},
+        BarCase{"AfterStrayKeys", {}, "x" + key::kPgDn + "z", scenario::kNormalBar},
         BarCase{"AfterThePagePrompt", {}, "13\r" + std::string("5\x1b"), scenario::kNormalBar},
         BarCase{"AfterTheFindPrompt", {}, "Fzzzz\r", scenario::kNormalBar},
         BarCase{"WithEveryStdoutPage", {"/s"}, key::kPgDn + key::kEnd, scenario::kNormalBar},

@@ -198,20 +198,44 @@ TEST_F(ViewerInTerminal, KeysMoveThroughTheDocument) {
   vt::ExpectRestored(terminal_);
 }
 
-// Alt+H asks for the printer however the terminal sends Alt; "n" brings
-// the page back.
-TEST_F(ViewerInTerminal, AltKeysAsEscapeOrEightBitMeta) {
+// Alt+H asks for the printer when the terminal sends Alt as ESC and the key,
+// as xterm is asked to; "n" brings the page back. In UTF-8, è and æ are
+// characters, as typed on French or Italian keyboards: they open no
+// question, and the find prompt takes è.
+TEST_F(ViewerInTerminal, AltKeysAsEscapeAndAccentsAsCharacters) {
   Start();
   ASSERT_TRUE(WaitForStartScreen());
-  // xterm was asked to send Alt as ESC and the key.
   EXPECT_NE(terminal_.output().find("\033[?1036s\033[?1036h"), std::string::npos);
-  for (const char* alt_h : {"\033h", "\xc3\xa8"}) {
-    SCOPED_TRACE(testing::PrintToString(alt_h));
-    terminal_.Type(alt_h);
-    ASSERT_TRUE(terminal_.WaitForText("Printer ready? <y/n>: "));
-    terminal_.Type("n");
-    EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(0); }));
-  }
+  terminal_.Type("\033h");
+  ASSERT_TRUE(terminal_.WaitForText("Printer ready? <y/n>: "));
+  terminal_.Type("n");
+  EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(0); }));
+  terminal_.Type("\xc3\xa8\xc3\xa6");
+  terminal_.WaitForQuiet();
+  EXPECT_EQ(terminal_.Text().find("Printer ready?"), std::string::npos) << terminal_.Text();
+  EXPECT_EQ(terminal_.Row(10), ManualRow(10));
+  terminal_.Type("f\xc3\xa8");
+  EXPECT_TRUE(terminal_.WaitForText(" Find:è")) << terminal_.Text();
+}
+
+// Ctrl-Space (NUL) at a prompt is an extended key there, ignored, and no
+// break: the viewer goes on.
+TEST_F(ViewerInTerminal, NulAtThePromptsIsIgnored) {
+  Start();
+  ASSERT_TRUE(WaitForStartScreen());
+  terminal_.Type(
+      std::string("5\0"
+                  "3\r",
+                  4));
+  EXPECT_TRUE(terminal_.WaitUntil([&] { return terminal_.Row(0) == ManualRow(48); }))
+      << terminal_.Text();
+  terminal_.Type(
+      std::string("f\0"
+                  "x",
+                  3));
+  EXPECT_TRUE(terminal_.WaitForText(" Find:x")) << terminal_.Text();
+  terminal_.Type("\033\033");
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
 }
 
 TEST_F(ViewerInTerminal, FailedFindRingsTheBell) {
@@ -290,6 +314,24 @@ INSTANTIATE_TEST_SUITE_P(
                     Typed{"OscColourAnswer", "\033]11;rgb:0000/0000/0000\033\\"},
                     Typed{"DcsAnswer", "\033P1$r0m\033\\"}),
     scenario::CaseName());
+
+// ESCs that arrive in one read each count: the first ESC of two is no Alt.
+
+class EscapesAtOnce : public ViewerInTerminal, public testing::WithParamInterface<Typed> {};
+
+TEST_P(EscapesAtOnce, EndTheViewer) {
+  Start();
+  ASSERT_TRUE(WaitForStartScreen());
+  terminal_.Type(GetParam().bytes);
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+  vt::ExpectRestored(terminal_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Escapes, EscapesAtOnce,
+                         testing::Values(Typed{"Two", "\033\033"},
+                                         Typed{"Four", "\033\033\033\033"},
+                                         Typed{"TwoAtTheFindPrompt", "f\033\033"}),
+                         scenario::CaseName());
 
 // ---- Ways out ----------------------------------------------------------------------
 
@@ -489,9 +531,9 @@ TEST_F(ViewerInTerminal, RedirectedKeysAndOutputAreTheSameWithoutATerminal) {
 
 // Standard output redirected, keys typed on the terminal: they work as
 // without redirection, and the listing is what the headless viewer writes
-// for the same keys (pages with /s, the help text in both). Alt+] as 8-bit
-// meta closes the help window: unlike ESC it needs no escape delay, so that
-// the keys can follow at once.
+// for the same keys (pages with /s, the help text in both). ESC closes the
+// help window at once, with no escape delay, as the ESC that begins the
+// first PgDn follows it.
 struct Listing {
   const char* name;
   std::vector<std::string> args;
@@ -504,8 +546,8 @@ class RedirectedOutput : public ViewerInTerminal, public testing::WithParamInter
 
 TEST_P(RedirectedOutput, TakesTheKeysFromTheTerminal) {
   const std::vector<std::string>& args = GetParam().args;
-  std::string dos_keys = key::kF1 + key::kAltCloseBracket;
-  std::string typed = "\033OP\xc3\x9d";
+  std::string dos_keys = key::kF1 + key::kEsc;
+  std::string typed = "\033OP\033";
   for (int page = 1; page < 14; ++page) {
     dos_keys += key::kPgDn;
     typed += kPgDn;

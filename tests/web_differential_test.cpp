@@ -1,17 +1,16 @@
 // The WebAssembly build against the native one: every replayable scenario of
-// the core's tests, run under Node on the page's own PC (web/replay.js),
-// must leave the same machine behind as on the native build.
+// the core's tests, run under Node through the page's own script
+// (web/replay.js), must leave the same machine behind as on the native
+// build. One Node process replays them all; the printer, the disk and the
+// page hook it reaches are this test's, the very ones a native run has.
 #include <gtest/gtest.h>
-#include <limits.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <map>
 #include <stdexcept>
-#include <vector>
 
 #include "gen/native_image.h"
 #include "support/process.h"
@@ -22,82 +21,72 @@ namespace {
 using scenario::Result;
 using scenario::Scenario;
 
-std::string Field(const std::string& name, const std::string& bytes) {
+std::string Field(const std::string& name, const std::string& bytes = "") {
   return name + " " + std::to_string(bytes.size()) + "\n" + bytes + "\n";
 }
 
-std::map<std::string, std::string> ReadFields(const std::string& text) {
-  std::map<std::string, std::string> fields;
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t blank = text.find(' ', at);
-    const size_t end = text.find('\n', at);
-    if (blank == std::string::npos || end == std::string::npos || blank > end)
-      throw std::runtime_error("malformed replay result");
-    const size_t length = std::stoul(text.substr(blank + 1, end - blank - 1));
-    fields[text.substr(at, blank - at)] = text.substr(end + 1, length);
-    at = end + 2 + length;
+// The Node process, started at the first replay.
+process::Conversation& Node() {
+  static process::Conversation node({VADAZUD_NODE, VADAZUD_SOURCE_DIR "/tests/web/replay.js",
+                                     VADAZUD_BUILD_DIR "/vadazud.wasm",
+                                     VADAZUD_BUILD_DIR "/src/platform/web/constants.js"});
+  return node;
+}
+
+// The next field from Node: its name and bytes.
+std::pair<std::string, std::string> ReadField() {
+  std::string header, bytes;
+  if (!Node().ReadLine(&header)) throw std::runtime_error("replay.js ended");
+  const size_t blank = header.find(' ');
+  if (blank == std::string::npos) throw std::runtime_error("malformed field from replay.js");
+  if (!Node().Read(std::stoul(header.substr(blank + 1)) + 1, &bytes))
+    throw std::runtime_error("replay.js ended");
+  bytes.pop_back();  // the newline behind the bytes
+  return {header.substr(0, blank), bytes};
+}
+
+// Answers a hook of the web build's PC with `pc`'s printer, disk and page hook.
+long Answer(const std::string& hook, const std::string& bytes, emu::Pc& pc) {
+  uint16_t written;
+  if (hook == "printer")
+    return pc.DosWrite(kPrinterHandle, bytes.data(), static_cast<uint16_t>(bytes.size()), &written)
+               ? written
+               : -1;
+  if (hook == "print_job_end") return pc.DosEndPrintJob();
+  if (hook == "create") {
+    uint16_t handle;
+    return pc.disk->Create(bytes.c_str(), &handle) ? handle : -1;
   }
-  return fields;
-}
-
-const char* AdapterName(emu::Adapter adapter) {
-  switch (adapter) {
-    case emu::Adapter::kCga:
-      return "cga";
-    case emu::Adapter::kEgaColour:
-      return "egaColour";
-    case emu::Adapter::kEgaMono:
-      return "egaMono";
-    case emu::Adapter::kMda:
-      return "mda";
+  const uint16_t handle =
+      static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8);
+  if (hook == "write")
+    return pc.disk->Write(handle, reinterpret_cast<const uint8_t*>(bytes.data()) + 2,
+                          static_cast<uint16_t>(bytes.size() - 2));
+  if (hook == "close") return pc.disk->Close(static_cast<uint16_t>(std::stoul(bytes)));
+  if (hook == "page_shown") {
+    pc.HostPageShown(static_cast<uint16_t>(std::stoul(bytes)));
+    return 0;
   }
-  return "";
+  throw std::runtime_error("replay.js asks for " + hook);
 }
 
-// The image block the page would carry for the scenario's document.
-std::string Block(const scenario::Document& document) {
-  return gen::MakeImageBlock(document);
-}
-
-// The folder the PC makes its files in.
-std::string DirectoryOf(int fd) {
-  char path[PATH_MAX];
-  const ssize_t length =
-      readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
-  if (length <= 0) throw std::runtime_error("cannot name the scenario's folder");
-  return std::string(path, static_cast<size_t>(length));
-}
-
-std::vector<size_t> ReadNumbers(const std::string& list) {
-  std::vector<size_t> numbers;
-  for (size_t at = 0; at < list.size();) {
-    size_t length;
-    numbers.push_back(std::stoul(list.substr(at), &length));
-    at += length + 1;  // and the comma
+// Replays the scenario under Node and leaves the machine it reports on `pc`.
+emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc) {
+  Node().Write(Field("adapter", std::to_string(static_cast<int>(run.adapter))) +
+               Field("tail", std::string(reinterpret_cast<const char*>(pc.command_tail),
+                                         sizeof pc.command_tail)) +
+               Field("keys", run.keys) + Field("block", gen::MakeImageBlock(run.document)) +
+               Field("redirected", run.stdout_redirected ? "1" : "0") +
+               Field("stop", run.stop_when_keys_run_out ? "1" : "0") + Field("run"));
+  std::map<std::string, std::string> out;
+  for (auto field = ReadField(); field.first != "done"; field = ReadField()) {
+    if (field.first == "printer" || field.first == "print_job_end" || field.first == "create" ||
+        field.first == "write" || field.first == "close" || field.first == "page_shown")
+      Node().Write(Field("answer", std::to_string(Answer(field.first, field.second, pc))));
+    else
+      out[field.first] = field.second;
   }
-  return numbers;
-}
-
-// Runs the scenario under Node and leaves what it reports on `pc`, the print
-// jobs' ends in `print_job_ends`.
-emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc, std::vector<size_t>* print_job_ends) {
-  const std::string input =
-      Field("adapter", AdapterName(run.adapter)) +
-      Field("tail",
-            std::string(reinterpret_cast<const char*>(pc.command_tail), sizeof pc.command_tail)) +
-      Field("keys", run.keys) + Field("block", Block(run.document)) +
-      Field("redirected", run.stdout_redirected ? "1" : "0") +
-      Field("printer_capacity", std::to_string(run.printer_capacity)) +
-      Field("print_job_fails", run.print_job_fails ? "1" : "0") +
-      Field("stop", run.stop_when_keys_run_out ? "1" : "0");
-  const process::Finished node =
-      process::Run({VADAZUD_NODE, VADAZUD_SOURCE_DIR "/tests/web/replay.js",
-                    VADAZUD_BUILD_DIR "/vadazud.wasm", DirectoryOf(pc.directory_fd)},
-                   input);
-  if (node.status != 0) throw std::runtime_error("replay.js failed: " + node.err);
-  std::map<std::string, std::string> out = ReadFields(node.out);
-  if (out.at("refused") != "0") throw std::runtime_error("the module refused the image block");
+  if (out.count("refused")) throw std::runtime_error("the module refused the image block");
   const auto number = [&](const char* name) { return std::stol(out.at(name)); };
   memcpy(pc.colour_memory, out.at("colour").data(), emu::kVideoBytes);
   memcpy(pc.mono_memory, out.at("mono").data(), emu::kVideoBytes);
@@ -108,8 +97,6 @@ emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc, std::vector<size_t>* pri
   pc.mode_control = static_cast<int>(number("mode_control"));
   pc.blink = static_cast<int>(number("blink"));
   pc.stdout_bytes = out.at("stdout");
-  pc.printer = out.at("printer");
-  *print_job_ends = ReadNumbers(out.at("print_job_ends"));
   pc.beeps = static_cast<int>(number("beeps"));
   pc.retrace_waits = number("retrace_waits");
   return {static_cast<int>(number("exit_code")), number("by_break") != 0, number("stopped") != 0};
@@ -136,11 +123,7 @@ std::vector<Scenario> PrintJobs() {
 }
 
 Result RunWeb(const Scenario& run) {
-  std::vector<size_t> print_job_ends;
-  Result web =
-      scenario::RunOnPc(run, [&](emu::Pc& pc) { return RunOnWeb(run, pc, &print_job_ends); });
-  web.print_job_ends = print_job_ends;
-  return web;
+  return scenario::RunOnPc(run, [&](emu::Pc& pc) { return RunOnWeb(run, pc); });
 }
 
 class WebDifferentialTest : public testing::TestWithParam<Scenario> {};
@@ -150,6 +133,8 @@ TEST_P(WebDifferentialTest, LeavesTheMachineAsTheNativeBuildDoes) {
   const Result native = scenario::RunNative(GetParam());
   scenario::ExpectSameMachine(native, web);
   EXPECT_EQ(native.print_job_ends, web.print_job_ends);
+  EXPECT_EQ(native.pages_shown, web.pages_shown);
+  EXPECT_EQ(native.shown_top_line, web.shown_top_line);
 }
 
 const auto kReplayName = [](const testing::TestParamInfo<Scenario>& info) {
@@ -163,6 +148,7 @@ INSTANTIATE_TEST_SUITE_P(PrintJobs, WebDifferentialTest, testing::ValuesIn(Print
 // A disk that fills in the middle of the clone: the file it was to replace
 // stays as it was, with no partial copy beside it, on both builds.
 TEST(WebFilesTest, ACloneOnADiskThatFillsUpLeavesTheOlderFile) {
+  Node();  // started before the limit, which it would inherit
   constexpr rlim_t kRoom = 50;
   Scenario run;
   run.name = "Files.DiskFillsUp";
@@ -176,7 +162,7 @@ TEST(WebFilesTest, ACloneOnADiskThatFillsUpLeavesTheOlderFile) {
     const rlimit room = {kRoom, before.rlim_max};
     setrlimit(RLIMIT_FSIZE, &room);
   };
-  void (*const on_too_big)(int) = signal(SIGXFSZ, SIG_IGN);  // Node inherits it
+  void (*const on_too_big)(int) = signal(SIGXFSZ, SIG_IGN);
   const Result native = scenario::RunNative(run);
   setrlimit(RLIMIT_FSIZE, &before);
   const Result web = RunWeb(run);

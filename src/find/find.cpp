@@ -14,21 +14,22 @@ constexpr char kFindPrompt[] = " Find:              ";
 constexpr uint8_t kFindTextColumn = kStatusCursorColumn + 6;
 constexpr uint8_t kBel = 0x07;  // through the console: a find that fails beeps
 
-uint8_t FoldCase(uint8_t ch) {
-  return ch >= 'A' && ch <= 'Z' ? ch + ('a' - 'A') : ch;
-}
-
-// The leftmost column where the find text lies wholly within the record, or
-// -1. An empty text matches nowhere.
+// The leftmost column where the find text (its letters folded as it was
+// typed) lies wholly within the record, or -1. An empty text matches
+// nowhere. The line is scanned for the text's first character, a letter in
+// either case by setting bit 5, before the rest is compared.
 int16_t MatchColumn(const LineRecord& record) {
   const uint8_t length = State.Find.FindEntry.Count;
-  if (length == 0) return -1;
-  for (uint16_t start = 0; start + length <= record.Length; ++start) {
-    uint8_t i = 0;
-    while (i < length &&
-           FoldCase(record.Text[start + i]) == FoldCase(State.Find.FindEntry.Slots[i]))
-      ++i;
-    if (i == length) return static_cast<int16_t>(start);
+  const uint8_t* const text = State.Find.FindEntry.Slots;
+  if (length == 0 || length > record.Length) return -1;
+  const uint8_t first = text[0];
+  const uint8_t case_bit = first >= 'a' && first <= 'z' ? 0x20 : 0x00;
+  const uint8_t* const last = record.Text + (record.Length - length);
+  for (const uint8_t* at = record.Text; at <= last; ++at) {
+    if ((*at | case_bit) != first) continue;
+    uint8_t i = 1;
+    while (i < length && FoldCase(at[i]) == text[i]) ++i;
+    if (i == length) return static_cast<int16_t>(at - record.Text);
   }
   return -1;
 }
@@ -56,8 +57,9 @@ bool SearchPass() {
 LineIndex Search() {
   for (;;) {
     if (SearchPass()) {
-      const LineIndex top = PageToTop(static_cast<uint16_t>(State.Find.FindLine / kPageLines + 1));
-      State.Find.MatchRow = static_cast<uint8_t>(State.Find.FindLine - top);
+      // The top of the page that holds the line.
+      State.Find.MatchRow = static_cast<uint8_t>(State.Find.FindLine % kPageLines);
+      const LineIndex top = static_cast<LineIndex>(State.Find.FindLine - State.Find.MatchRow);
       SetCursor(State.Find.MatchRow, State.Find.MatchCol);
       State.Find.MatchShown = true;
       return top;
@@ -90,9 +92,11 @@ LineIndex NewFind() {
   WriteStdout(kFindPrompt, sizeof kFindPrompt - 1);
   ShowCursor();
   SetCursor(kStatusRow, kFindTextColumn);
-  EnterLine(&State.Find.FindEntry);  // a cancel keeps what was typed as the text
+  const bool cancelled = EnterLine(&State.Find.FindEntry, false);
   DrawStatusBar();
   HideCursor();
+  // ESC keeps the earlier text and the find state as they were, for R.
+  if (cancelled) return State.View.TopLine;
   StartFind();
   return Search();
 }

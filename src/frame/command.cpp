@@ -15,10 +15,32 @@ namespace {
 // Alt+] quits as ESC does: the dispatcher looks at the code byte alone.
 static_assert(kScanAltCloseBracket == kKeyEsc, "Alt+] shares ESC's code");
 
+// The keys a pager's readers reach for, each as the PC key it stands for
+// (q as Alt+], which quits as ESC does; / as F7, n as F8).
+struct PagerKey {
+  char key;
+  uint8_t scan_code;
+};
+constexpr PagerKey kPagerKeys[] = {
+    {' ', kScanPgDn},
+    {'b', kScanPgUp},
+    {'j', kScanDown},
+    {'k', kScanUp},
+    {'g', kScanHome},
+    {'G', kScanEnd},
+    {'q', kScanAltCloseBracket},
+    {'Q', kScanAltCloseBracket},
+    {'/', FunctionKey(kScanF1, 7)},
+    {'n', FunctionKey(kScanF1, 8)},
+};
+
 // The find keys and the overlay commands, looked for unless in pause mode.
 // Returns true when a find ran and left the new top in `top`; an overlay
-// command replaces `key` with the code it hands back.
+// command replaces `key` with the code it hands back. A pager's key first
+// becomes its PC key, looked up as typed, before letters are folded.
 bool RunFindOrOverlay(KeyCode* key, LineIndex* top) {
+  for (const PagerKey& pager : kPagerKeys)
+    if (!key->Extended && key->Code == pager.key) *key = {pager.scan_code, true};
   if (!key->Extended && key->Code >= 'a' && key->Code <= 'z') key->Code -= 'a' - 'A';
   const uint8_t code = key->Code;
   if (key->Extended) {
@@ -87,7 +109,6 @@ bool GetCommand() {
       top = MoveByKey(key.Code);
     }
   }
-  if (top == -1) top = 0;
   State.View.NextLine = top;
   return false;
 }

@@ -67,6 +67,7 @@ void ViewerMain() {
     if (State.View.RedrawPending) {
       State.View.TopLine = State.View.NextLine;
       DrawPage();
+      HostPageShown(static_cast<uint16_t>(State.View.TopLine));
     }
     PaintMatch(State.Find.MatchShown);
     if (GetCommand()) QuitViewer();

@@ -69,10 +69,8 @@ void WriteTrailer(uint8_t* bytes, const Trailer& trailer);
 
 // ---- The block ------------------------------------------------------------------
 
-// The most pages a document has: page numbers and the find's page tops
-// are 8-bit numbers.
-constexpr uint16_t kMostPages = 256;
-constexpr uint16_t kMostLines = kMostPages * kPageLines;
+// The most lines a document has: a line's index is a signed 16-bit number.
+constexpr uint16_t kMostLines = 32767;
 // The largest block a document can have: the fields and the most lines,
 // each a record of 255 bytes.
 constexpr uint32_t kMostBlockBytes = kBlockFieldBytes + kMostLines * (1 + 255);

@@ -40,16 +40,16 @@ constexpr uint8_t kMostEntrySlots = 12;
 
 struct __attribute__((packed, aligned(1))) EntryBuffer {
   uint8_t MaxLength;               // character slots this prompt takes
-  uint8_t Count;                   // characters stored by the last entry
+  uint8_t Count;                   // characters stored by the last entry not cancelled
   uint8_t Slots[kMostEntrySlots];  // slots past Count keep an earlier entry's characters
-  int8_t LowBound;                 // lowest character accepted, as a signed byte
-  uint8_t HighBound;               // highest character accepted, as an unsigned byte
+  uint8_t LowBound;                // lowest character accepted
+  uint8_t HighBound;               // highest character accepted
 };
 
 // ---- The find and its match (find/) -----------------------------------------------
 
 struct __attribute__((packed, aligned(1))) FindState {
-  EntryBuffer FindEntry;  // the find text; its Count is the text's length
+  EntryBuffer FindEntry;  // the find text, letters folded; its Count is the text's length
   uint16_t FindLine;      // the next pass starts at the line after this one
   uint16_t FindEnd;       // the bound of the current pass
   uint16_t WrapEnd;       // the top line the find started from
@@ -69,11 +69,33 @@ struct __attribute__((packed, aligned(1))) ViewerState {
   DisplayState Display;   // the adapter and the form pages are drawn in
 };
 
+// Every field by name: one inserted or moved cannot take another's value.
 constexpr ViewerState kInitialState = {
-    .PageEntry = {3, 0, {}, '0', '9'},
-    .Find = {{kMostEntrySlots, 0, {}, 0x20, 0x80}, 0, 0, 0, false, 0, 0, false, false},
-    .View = {0, 0, kPageLines, true, false, false},
-    .Display = {0, 0x07, true, false, false},
+    .PageEntry = {.MaxLength = 3, .Count = 0, .Slots = {}, .LowBound = '0', .HighBound = '9'},
+    .Find = {.FindEntry = {.MaxLength = kMostEntrySlots,
+                           .Count = 0,
+                           .Slots = {},
+                           .LowBound = 0x20,
+                           .HighBound = 0xFF},
+             .FindLine = 0,
+             .FindEnd = 0,
+             .WrapEnd = 0,
+             .WrapPending = false,
+             .MatchRow = 0,
+             .MatchCol = 0,
+             .MatchShown = false,
+             .MarkerStart = false},
+    .View = {.TopLine = 0,
+             .NextLine = 0,
+             .PageLength = kPageLines,
+             .RedrawPending = true,
+             .ScreenOverlaid = false,
+             .PauseMode = false},
+    .Display = {.VideoSegment = 0,
+                .TextAttr = 0x07,
+                .DirectVideo = true,
+                .RetraceWait = false,
+                .EgaBios = false},
 };
 
 // The header with the document's fields, the clone handle and the help

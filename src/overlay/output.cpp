@@ -97,7 +97,8 @@ KeyCode CloneDocument() {
   if (!PlainFileName(Header.CloneName) || !DosCreate(Header.CloneName, &handle)) FailWrite();
   Header.CloneHandle = handle;
   WriteDocument(Header.CloneHandle);
-  DosClose(Header.CloneHandle);
+  // The file is whole only once it is closed: a failed close fails the write.
+  if (!DosClose(Header.CloneHandle)) FailWrite();
   return kCloneDone;
 }
 

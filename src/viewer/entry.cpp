@@ -4,7 +4,6 @@
 #include "platform/platform.h"
 #include "platform/scan_codes.h"
 #include "screen/display.h"
-#include "viewer/navigation.h"
 
 namespace {
 
@@ -14,52 +13,28 @@ constexpr char kPagePrompt[] = " Page:     ";
 constexpr uint8_t kPagePromptColumn = 44;
 constexpr uint8_t kPageDigitsColumn = kPagePromptColumn + 7;
 
-// The top of the page drawn last, which NextLine stands a page below.
-LineIndex LastPageTop() {
-  return State.View.NextLine - kPageLines < 0
-             ? 0
-             : static_cast<LineIndex>(State.View.NextLine - kPageLines);
-}
-
-// The view stays: NextLine goes back to the top of the page drawn last.
-LineIndex KeepView() {
-  State.View.NextLine = LastPageTop();
-  DrawStatusBar();
-  HideCursor();
-  return State.View.NextLine;
-}
-
+// The page number typed at the prompt: Enter alone, ESC or a page that is
+// not in the document keeps the view (redrawn but for ESC).
 LineIndex GoToPage() {
   ShowCursor();
   SetCursor(kStatusRow, kPagePromptColumn);
   WriteStdout(kPagePrompt, sizeof kPagePrompt - 1);
   SetCursor(kStatusRow, kPageDigitsColumn);
-  if (EnterLine(&State.PageEntry)) return KeepView();
-
-  LineIndex top;
-  if (State.PageEntry.Count == 0) {
-    top = LastPageTop();
-  } else {
-    uint16_t page = 0;
-    uint16_t weight = 1;
-    for (uint8_t i = State.PageEntry.Count; i > 0; --i) {
-      page += (State.PageEntry.Slots[i - 1] & 0x0F) * weight;
-      weight *= 10;
-    }
-    top = PageToTop(page);
-  }
-  State.View.NextLine = top;
-  DrawStatusBar();
-  HideCursor();
+  if (EnterLine(&State.PageEntry, true)) return State.View.TopLine;
   State.View.RedrawPending = true;
-  return top;
+  if (State.PageEntry.Count == 0) return State.View.TopLine;
+  uint16_t page = 0;
+  for (uint8_t i = 0; i < State.PageEntry.Count; ++i)
+    page = page * 10 + (State.PageEntry.Slots[i] & 0x0F);
+  return PageToTop(page);
 }
 
 }  // namespace
 
-bool EnterLine(EntryBuffer* buffer) {
+bool EnterLine(EntryBuffer* buffer, bool ends_when_full) {
+  // Typed aside, so that a cancel leaves the buffer as it was.
+  uint8_t typed[kMostEntrySlots];
   uint8_t count = 0;
-  bool cancelled = false;
   for (;;) {
     const uint8_t key = DosGetKeyBreak();
     if (key == kKeyBackspace) {
@@ -71,28 +46,31 @@ bool EnterLine(EntryBuffer* buffer) {
       BiosSetCursor(row, column);
       BiosPutChar(' ');
     } else if (key == kKeyEsc) {
-      cancelled = true;
-      break;
+      return true;
     } else if (key == kKeyEnter) {
       break;
     } else if (key == 0x00) {
       DosGetKeyBreak();  // an extended key: its scan code is read and ignored
-    } else if (static_cast<int8_t>(key) >= buffer->LowBound && key <= buffer->HighBound) {
-      buffer->Slots[count++] = key;
+    } else if (key >= buffer->LowBound && key <= buffer->HighBound && count < buffer->MaxLength) {
+      typed[count++] = key;
       DosPutChar(key);
-      if (count == buffer->MaxLength) break;
+      if (ends_when_full && count == buffer->MaxLength) break;
     }
   }
+  for (uint8_t i = 0; i < count; ++i) buffer->Slots[i] = FoldCase(typed[i]);
   buffer->Count = count;
-  return cancelled;
+  return false;
 }
 
 LineIndex KeyEntry(uint8_t key) {
-  if (key >= '0' && key <= '9') return GoToPage();
-  return KeepView();
+  const LineIndex top = key >= '0' && key <= '9' ? GoToPage() : State.View.TopLine;
+  DrawStatusBar();
+  HideCursor();
+  return top;
 }
 
 LineIndex PageToTop(uint16_t n) {
-  const uint8_t page_index = static_cast<uint8_t>(n - 1);
-  return ClampOrStay(static_cast<int16_t>(page_index * kPageLines));
+  // Unsigned, page 0 comes out past any document's end and keeps the view.
+  const uint16_t top = static_cast<uint16_t>((n - 1) * kPageLines);
+  return top >= Header.LineCount ? State.View.TopLine : static_cast<LineIndex>(top);
 }

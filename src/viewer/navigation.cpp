@@ -10,35 +10,34 @@ KeyCode ReadKey() {
   return {DosGetKey(), true};
 }
 
-LineIndex ClampOrStay(int16_t v) {
-  if (v >= static_cast<int16_t>(Header.LineCount)) return State.View.TopLine;
+LineIndex ClampOrStay(int32_t v) {
+  if (v >= Header.LineCount) return State.View.TopLine;
   if (v < 0) return 0;
-  return v;
+  return static_cast<LineIndex>(v);
 }
 
-// NextLine stands a page below the top after a full page, so the moves
-// count from there: PgDn takes NextLine itself, PgUp goes two pages back
-// from it, Down a page less one line.
+// The moves count from the page on screen, whatever NextLine was left at by
+// a short page or a key that drew nothing.
 LineIndex MoveByKey(uint8_t scan_code) {
+  const LineIndex top = State.View.TopLine;
   switch (scan_code) {
     case kScanPgDn:
-      return ClampOrStay(State.View.NextLine);
-    case kScanPgUp:
-      if (static_cast<int16_t>(State.View.NextLine - kPageLines) <= 0) return 0;
-      return ClampOrStay(static_cast<int16_t>(State.View.NextLine - 2 * kPageLines));
+      return ClampOrStay(top + kPageLines);
+    case kScanPgUp:  // from the second page too: line 0, which the clamp makes of it
+      return ClampOrStay(top - kPageLines);
     case kScanUp:
-      return ClampOrStay(static_cast<int16_t>(State.View.TopLine - 1));
+      return ClampOrStay(top - 1);
     case kScanDown:
-      return ClampOrStay(static_cast<int16_t>(State.View.NextLine - (kPageLines - 1)));
+      return ClampOrStay(top + 1);
     case kScanHome:
       return 0;
     case kScanEnd:
-      return ClampOrStay(static_cast<int16_t>(Header.LineCount - kPageLines));
+      return ClampOrStay(Header.LineCount - kPageLines);
     default:
       if (State.View.ScreenOverlaid)
         State.View.ScreenOverlaid = false;
       else
         State.View.RedrawPending = false;
-      return State.View.TopLine;
+      return top;
   }
 }

@@ -30,6 +30,8 @@ const std::string kCloneKeys = kAltF + "y" + kEsc;
 const std::string kStdoutKeys = kPgDn + kDown + kEnd + kHome + "Fclone" + kEnter + "R" + kF7 +
                                 "qqqq" + kEnter + "5" + kEnter + kF1 + kEsc + kAltH + "n" + kPgUp +
                                 kEsc + kEsc;
+// A key that is no command, then PgDn: the next page.
+const std::string kPagingKeys = kF5 + kPgDn + kEsc;
 // The manual has 14 pages: 13 keys show the rest, the 14th ends pause mode.
 const std::string kPauseKeys = std::string(14, ' ') + kEsc;
 // A find that matches: SNAP.COM keeps the screen as the next key read found it.
@@ -44,6 +46,7 @@ constexpr char kAutoexec[] =
     "IF ERRORLEVEL 1 IF NOT ERRORLEVEL 2 ECHO usage 1>>STATUS.TXT\n"
     "VADAZUD.EXE /s < STDOUT.KEY > STDOUT.OUT\n"
     "IF NOT ERRORLEVEL 1 ECHO stdout 0>>STATUS.TXT\n"
+    "VADAZUD.EXE /s < PAGING.KEY > PAGING.OUT\n"
     "VADAZUD.EXE /p < PAUSE.KEY > PAUSE.OUT\n"
     "IF NOT ERRORLEVEL 1 ECHO pause 0>>STATUS.TXT\n"
     "cd CLONE\n"
@@ -85,6 +88,7 @@ class DosBoxTest : public testing::Test {
     for (const char* program : {"SCREEN.COM", "SNAP.COM"})
       fs::copy_file(fs::path(VADAZUD_DOS_PROGRAMS) / program, drive_ / program);
     WriteBytes(drive_ / "STDOUT.KEY", kStdoutKeys);
+    WriteBytes(drive_ / "PAGING.KEY", kPagingKeys);
     WriteBytes(drive_ / "PAUSE.KEY", kPauseKeys);
     WriteBytes(drive_ / "CLONE.KEY", kCloneKeys);
     WriteBytes(drive_ / "FIND.KEY", kFindKeys + kEsc);
@@ -130,6 +134,13 @@ TEST_F(DosBoxTest, ABadOptionGivesTheUsageText) {
 
 TEST_F(DosBoxTest, StandardOutputThroughSeveralCommandsIsTheNativeBuilds) {
   EXPECT_EQ(files::Read(drive_ / "STDOUT.OUT"), Native({"/s"}, kStdoutKeys).out);
+}
+
+TEST_F(DosBoxTest, PgDnAfterAKeyThatIsNoCommandShowsTheNextPage) {
+  const std::string pages = files::Read(drive_ / "PAGING.OUT");
+  EXPECT_EQ(pages, scenario::StdoutPage(scenario::Manual(), 0) +
+                       scenario::StdoutPage(scenario::Manual(), 24));
+  EXPECT_EQ(pages, Native({"/s"}, kPagingKeys).out);
 }
 
 TEST_F(DosBoxTest, PauseModeRunsThroughToTheEnd) {

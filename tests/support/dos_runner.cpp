@@ -5,6 +5,12 @@
 #include <stdio.h>
 #include <unicorn/unicorn.h>
 
+#include <algorithm>
+#include <iterator>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
 #include "gen/dos_image.h"
 
 namespace dos {
@@ -67,6 +73,47 @@ std::string ReadMzFile(const std::string& exe, LoadModule* module) {
   return "";
 }
 
+/*** The services' calls, as services.def gives them ***/
+
+// What a call passes values in: a register, the byte an IN or OUT
+// instruction moves (PORT), the carry flag (CARRY: set for a false result),
+// or nothing (NONE).
+enum Register { AL, AH, BL, BH, CL, CH, DL, DH, AX, BX, CX, DX, PORT, CARRY, NONE };
+
+struct Fixed {
+  Register reg;
+  uint16_t value;
+};
+
+// How the DOS build reaches a service.
+struct Via {
+  int interrupt = -1;               // the software interrupt, or -1
+  int port_in = -1;                 // the port it reads, or -1
+  int port_out = -1;                // the port it writes, or -1
+  std::vector<Fixed> fixed;         // the registers that select the call, AH first
+  std::vector<Register> registers;  // where each parameter passes
+  Register result = NONE;
+};
+
+// The forms of a service's call (services.def) as a Via.
+// clang-format off
+#define UNPARENTHESIZE(...) __VA_ARGS__
+#define INT(number, fixed, registers, result) \
+  Via{number, -1, -1, {UNPARENTHESIZE fixed}, {UNPARENTHESIZE registers}, result}
+#define PORT_IN(port) Via{-1, port, -1, {}, {}, PORT}
+#define PORT_OUT(port) Via{-1, -1, port, {}, {PORT}, NONE}
+#define MEMORY Via{}
+#define NOTHING Via{}
+// clang-format on
+
+class Machine;
+
+struct Service {
+  const char* name;
+  void (Machine::*serve)(const Via& via);  // decodes the registers, calls the PC's service
+  Via via;
+};
+
 // One run: the CPU, the PC that answers it, and what the run has shown.
 class Machine {
  public:
@@ -88,23 +135,35 @@ class Machine {
   void AddHooks(const LoadModule& module);
 
   /*** Registers and memory ***/
-  uint16_t Reg(int reg);
-  void SetReg(int reg, uint16_t value);
-  uint8_t High(int reg) { return static_cast<uint8_t>(Reg(reg) >> 8); }
-  uint8_t Low(int reg) { return static_cast<uint8_t>(Reg(reg)); }
-  void SetLow(int reg, uint8_t value) { SetReg(reg, (Reg(reg) & 0xFF00) | value); }
+  uint16_t Reg(uc_x86_reg reg);
+  void SetReg(uc_x86_reg reg, uint16_t value);
+  uint8_t High(uc_x86_reg reg) { return static_cast<uint8_t>(Reg(reg) >> 8); }
+  uint8_t Low(uc_x86_reg reg) { return static_cast<uint8_t>(Reg(reg)); }
+  void SetLow(uc_x86_reg reg, uint8_t value) { SetReg(reg, (Reg(reg) & 0xFF00) | value); }
   void SetCarry(bool carry);
+  // A value where a call passes it, and a value stored there.
+  uint16_t Read(Register where);
+  void Write(Register where, uint16_t value);
   // Bytes at DS:offset; false (with a fault) when they leave the segment.
   bool ReadData(uint16_t offset, uint32_t count, std::string* bytes);
   bool ReadName(uint16_t offset, std::string* name);
 
   /*** Services ***/
+  template <typename T>
+  friend struct Argument;
   void Fault(const std::string& message);
   void End(emu::Outcome outcome);
   void Interrupt(uint32_t number);
-  void Dos();
-  void Video();
+  // The service the registers select of those that interrupt `number` serves.
+  const Service* Find(int number);
+  void Serve(const Service& service);
+  template <auto service>
+  void Serve(const Via& via);
+  template <typename Result, typename... Params, size_t... I>
+  void Call(Result (emu::Pc::*service)(Params...), const Via& via, std::index_sequence<I...>);
+  void WriteDollarText();
   void JunkUpperHalves();
+  static const Service kServices[];  // every service, as services.def lists it
 
   static void OnCode(uc_engine*, uint64_t, uint32_t, void* self);
   static void OnLesserCpuCode(uc_engine*, uint64_t address, uint32_t, void* self);
@@ -125,7 +184,102 @@ class Machine {
   bool ended_ = false;
   bool keys_ran_out_ = false;  // set by the key wait when the run is to stop there
   bool flags_pushed_ = false;  // the last instruction was PUSHF
+  uint8_t port_value_ = 0;     // the byte of the IN or OUT being served
 };
+
+// An argument of a service as its registers pass it: a number or a flag in
+// its register.
+template <typename T>
+struct Argument {
+  static_assert(std::is_integral_v<T>);
+  Argument(Machine& machine, const Via& via, size_t index)
+      : value(static_cast<T>(machine.Read(via.registers[index]))) {}
+  T Pass() const { return value; }
+  void Return(Machine&, Register) const {}
+  T value;
+};
+
+// An out-parameter: its register receives the value after the call.
+template <typename T>
+struct Argument<T*> {
+  Argument(Machine&, const Via&, size_t) {}
+  T* Pass() { return &value; }
+  void Return(Machine& machine, Register where) const { machine.Write(where, value); }
+  T value = 0;
+};
+
+// Bytes at DS:register, as many as the parameter after them counts.
+template <typename T>
+struct Argument<const T*> {
+  Argument(Machine& machine, const Via& via, size_t index) {
+    machine.ReadData(machine.Read(via.registers[index]), machine.Read(via.registers[index + 1]),
+                     &bytes);
+  }
+  const T* Pass() const { return static_cast<const T*>(static_cast<const void*>(bytes.data())); }
+  void Return(Machine&, Register) const {}
+  std::string bytes;
+};
+
+// A name at DS:register, up to its NUL.
+template <>
+struct Argument<const char*> {
+  Argument(Machine& machine, const Via& via, size_t index) {
+    machine.ReadName(machine.Read(via.registers[index]), &name);
+  }
+  const char* Pass() const { return name.c_str(); }
+  void Return(Machine&, Register) const {}
+  std::string name;
+};
+
+template <typename Result, typename... Params>
+constexpr size_t ParameterCount(Result (emu::Pc::*)(Params...)) {
+  return sizeof...(Params);
+}
+
+// Each of the service's arguments from its register, the service carried out
+// by the PC, and its result and out-parameters into theirs.
+template <auto service>
+void Machine::Serve(const Via& via) {
+  Call(service, via, std::make_index_sequence<ParameterCount(service)>());
+}
+
+template <typename Result, typename... Params, size_t... I>
+void Machine::Call(Result (emu::Pc::*service)(Params...), const Via& via,
+                   std::index_sequence<I...>) {
+  std::tuple<Argument<Params>...> arguments{Argument<Params>(*this, via, I)...};
+  if (!run_.fault.empty()) return;  // the arguments break the rules
+  if constexpr (!std::is_integral_v<Result>) {
+    // Nothing to pass back, or a pointer: a service of memory, which no call reaches.
+    (pc_.*service)(std::get<I>(arguments).Pass()...);
+  } else {
+    const Result result = (pc_.*service)(std::get<I>(arguments).Pass()...);
+    if (via.result == CARRY)
+      SetCarry(!result);
+    else if (via.result != NONE)
+      Write(via.result, static_cast<uint16_t>(result));
+  }
+  (std::get<I>(arguments).Return(*this, via.registers[I]), ...);
+}
+
+// The two services that end the program end the CPU's run instead.
+template <>
+void Machine::Serve<&emu::Pc::DosExit>(const Via& via) {
+  End({Read(via.registers[0]), false, false});
+}
+
+template <>
+void Machine::Serve<&emu::Pc::DosGetKeyBreak>(const Via& via) {
+  uint8_t key;
+  if (!pc_.GetKeyOrBreak(&key)) return End({emu::kBreakExitCode, true, false});
+  Write(via.result, key);
+}
+
+#define SERVICE(name, result, parameters, arguments, ...) \
+  {#name, &Machine::Serve<&emu::Pc::name>, __VA_ARGS__},
+const Service Machine::kServices[] = {
+#include "platform/services.def"
+};
+#undef SERVICE
 
 bool Machine::Check(uc_err err, const char* what) {
   if (err == UC_ERR_OK) return true;
@@ -237,13 +391,13 @@ void Machine::Run(const LoadModule& module, const Limits& limits) {
 
 /*** Registers and memory ***/
 
-uint16_t Machine::Reg(int reg) {
+uint16_t Machine::Reg(uc_x86_reg reg) {
   uint16_t value = 0;
   uc_reg_read(uc_, reg, &value);
   return value;
 }
 
-void Machine::SetReg(int reg, uint16_t value) {
+void Machine::SetReg(uc_x86_reg reg, uint16_t value) {
   uc_reg_write(uc_, reg, &value);
 }
 
@@ -252,6 +406,36 @@ void Machine::SetCarry(bool carry) {
   uc_reg_read(uc_, UC_X86_REG_EFLAGS, &flags);
   flags = carry ? flags | 1 : flags & ~1u;
   uc_reg_write(uc_, UC_X86_REG_EFLAGS, &flags);
+}
+
+// The registers of the Register names: the word and the byte's place in it.
+struct Place {
+  uc_x86_reg word;
+  int shift;  // 0 the low byte, 8 the high one, -1 the whole word
+};
+constexpr Place kPlaces[] = {
+    {UC_X86_REG_AX, 0},  {UC_X86_REG_AX, 8},  {UC_X86_REG_BX, 0},  {UC_X86_REG_BX, 8},
+    {UC_X86_REG_CX, 0},  {UC_X86_REG_CX, 8},  {UC_X86_REG_DX, 0},  {UC_X86_REG_DX, 8},
+    {UC_X86_REG_AX, -1}, {UC_X86_REG_BX, -1}, {UC_X86_REG_CX, -1}, {UC_X86_REG_DX, -1},
+};
+
+uint16_t Machine::Read(Register where) {
+  if (where == PORT) return port_value_;
+  const Place place = kPlaces[where];
+  const uint16_t word = Reg(place.word);
+  return place.shift < 0 ? word : static_cast<uint8_t>(word >> place.shift);
+}
+
+void Machine::Write(Register where, uint16_t value) {
+  if (where == PORT) {
+    port_value_ = static_cast<uint8_t>(value);
+    return;
+  }
+  const Place place = kPlaces[where];
+  if (place.shift < 0) return SetReg(place.word, value);
+  const uint16_t keep = static_cast<uint16_t>(0xFF00 >> place.shift);
+  SetReg(place.word,
+         static_cast<uint16_t>((Reg(place.word) & keep) | (value & 0xFF) << place.shift));
 }
 
 bool Machine::ReadData(uint16_t offset, uint32_t count, std::string* bytes) {
@@ -278,144 +462,51 @@ bool Machine::ReadName(uint16_t offset, std::string* name) {
 
 /*** Services ***/
 
-void Machine::Dos() {
-  switch (High(UC_X86_REG_AX)) {
-    case 0x02:
-      pc_.PutChar(Low(UC_X86_REG_DX));
-      SetLow(UC_X86_REG_AX, Low(UC_X86_REG_DX));
-      return;
-    case 0x09: {
-      std::string rest, text;
-      const uint16_t offset = Reg(UC_X86_REG_DX);
-      if (!ReadData(offset, kSegmentBytes - offset, &rest)) return;
-      const size_t end = rest.find('$');
-      if (end == std::string::npos) return Fault("a $-ended text runs past the program's segment");
-      text = rest.substr(0, end);
-      uint16_t written;
-      pc_.Write(1, reinterpret_cast<const uint8_t*>(text.data()),
-                static_cast<uint16_t>(text.size()), &written);
-      SetLow(UC_X86_REG_AX, '$');
-      return;
-    }
-    case 0x07: {
-      const uint8_t key = pc_.GetKey();
-      if (keys_ran_out_) return End({-1, false, true});
-      SetLow(UC_X86_REG_AX, key);
-      return;
-    }
-    case 0x08: {
-      uint8_t key;
-      const bool no_break = pc_.GetKeyOrBreak(&key);
-      if (keys_ran_out_) return End({-1, false, true});
-      if (!no_break) return End({emu::kBreakExitCode, true, false});
-      SetLow(UC_X86_REG_AX, key);
-      return;
-    }
-    case 0x3C: {
-      std::string name;
-      uint16_t handle;
-      if (!ReadName(Reg(UC_X86_REG_DX), &name)) return;
-      if (Reg(UC_X86_REG_CX) != 0) return Fault("a file created with attributes");
-      const bool created = pc_.Create(name.c_str(), &handle);
-      SetReg(UC_X86_REG_AX, created ? handle : 0x0005);  // access denied
-      SetCarry(!created);
-      return;
-    }
-    case 0x3E:
-      pc_.Close(Reg(UC_X86_REG_BX));
-      SetCarry(false);
-      return;
-    case 0x40: {
-      std::string bytes;
-      uint16_t written;
-      if (!ReadData(Reg(UC_X86_REG_DX), Reg(UC_X86_REG_CX), &bytes)) return;
-      const bool done =
-          pc_.Write(Reg(UC_X86_REG_BX), reinterpret_cast<const uint8_t*>(bytes.data()),
-                    static_cast<uint16_t>(bytes.size()), &written);
-      SetReg(UC_X86_REG_AX, done ? written : 0x0005);
-      SetCarry(!done);
-      return;
-    }
-    case 0x44: {
-      uint16_t info;
-      if (Low(UC_X86_REG_AX) != 0x00) break;
-      const bool open = pc_.DeviceInfo(Reg(UC_X86_REG_BX), &info);
-      SetReg(UC_X86_REG_DX, open ? info : Reg(UC_X86_REG_DX));
-      SetReg(UC_X86_REG_AX, open ? info : 0x0006);  // invalid handle
-      SetCarry(!open);
-      return;
-    }
-    case 0x4C:
-      return End({Low(UC_X86_REG_AX), false, false});
-  }
-  Fault("unknown DOS function AX=" + Hex(Reg(UC_X86_REG_AX), 4));
-}
-
-void Machine::Video() {
-  const uint8_t function = High(UC_X86_REG_AX);
-  // Every call the viewer makes names page 0, and one character at a time.
-  const bool page_zero = High(UC_X86_REG_BX) == 0;
-  switch (function) {
-    case 0x01:
-      pc_.SetCursorShape(Reg(UC_X86_REG_CX));
-      return;
-    case 0x02:
-      if (!page_zero) break;
-      pc_.SetCursor(High(UC_X86_REG_DX), Low(UC_X86_REG_DX));
-      return;
-    case 0x03:
-      if (!page_zero) break;
-      SetReg(UC_X86_REG_DX, static_cast<uint16_t>(pc_.cursor_row << 8 | pc_.cursor_column));
-      SetReg(UC_X86_REG_CX, pc_.cursor_shape);
-      return;
-    case 0x06:
-      if (Low(UC_X86_REG_AX) != 0) break;
-      pc_.ClearWindow(High(UC_X86_REG_BX), High(UC_X86_REG_CX), Low(UC_X86_REG_CX),
-                      High(UC_X86_REG_DX), Low(UC_X86_REG_DX));
-      return;
-    case 0x09:
-      if (!page_zero || Reg(UC_X86_REG_CX) != 1) break;
-      pc_.PutCharAttr(Low(UC_X86_REG_AX), Low(UC_X86_REG_BX));
-      return;
-    case 0x0A:
-      if (!page_zero || Reg(UC_X86_REG_CX) != 1) break;
-      pc_.PutCellChar(Low(UC_X86_REG_AX));
-      return;
-    case 0x0B:
-      if (!page_zero) break;
-      pc_.SetBorder(Low(UC_X86_REG_BX));
-      return;
-    case 0x10:
-      // Only an EGA or later BIOS has the blink switch.
-      if (Low(UC_X86_REG_AX) != 0x03 || Low(UC_X86_REG_BX) > 1 ||
-          !pc_.SetBlink(Low(UC_X86_REG_BX) != 0))
-        break;
-      return;
-    case 0x12:
-      if (Low(UC_X86_REG_BX) != 0x10) break;
-      SetReg(UC_X86_REG_BX, pc_.ega_info);
-      return;
-  }
-  Fault("unsupported video call AX=" + Hex(Reg(UC_X86_REG_AX), 4) +
-        " BX=" + Hex(Reg(UC_X86_REG_BX), 4) + " CX=" + Hex(Reg(UC_X86_REG_CX), 4));
-}
-
 void Machine::Interrupt(uint32_t number) {
   run_.calls.push_back({run_.instructions, static_cast<uint8_t>(number), High(UC_X86_REG_AX)});
-  switch (number) {
-    case 0x21:
-      Dos();
-      break;
-    case 0x10:
-      Video();
-      break;
-    case 0x11:
-      SetReg(UC_X86_REG_AX, pc_.equipment);
-      break;
-    default:
-      return Fault("unexpected interrupt " + Hex(number, 2));
-  }
+  const Service* const service = Find(static_cast<int>(number));
+  if (number == 0x21 && Read(AH) == 0x09)
+    WriteDollarText();
+  else if (service)
+    Serve(*service);
+  else if (std::none_of(std::begin(kServices), std::end(kServices), [number](const Service& one) {
+             return one.via.interrupt == static_cast<int>(number);
+           }))
+    return Fault("unexpected interrupt " + Hex(number, 2));
+  else
+    return Fault((number == 0x21 ? std::string("unknown DOS function")
+                                 : "unsupported INT " + Hex(number, 2) + " call") +
+                 " AX=" + Hex(Reg(UC_X86_REG_AX), 4) + " BX=" + Hex(Reg(UC_X86_REG_BX), 4) +
+                 " CX=" + Hex(Reg(UC_X86_REG_CX), 4));
   JunkUpperHalves();
+}
+
+const Service* Machine::Find(int number) {
+  for (const Service& service : kServices) {
+    if (service.via.interrupt != number) continue;
+    if (std::all_of(service.via.fixed.begin(), service.via.fixed.end(),
+                    [this](const Fixed& fixed) { return Read(fixed.reg) == fixed.value; }))
+      return &service;
+  }
+  return nullptr;
+}
+
+void Machine::Serve(const Service& service) {
+  (this->*service.serve)(service.via);
+  if (keys_ran_out_) End({-1, false, true});
+}
+
+// INT 21h AH=09h, which only start-up's message for a lesser processor uses:
+// the text at DS:DX up to its '$' to standard output.
+void Machine::WriteDollarText() {
+  std::string rest;
+  const uint16_t offset = Reg(UC_X86_REG_DX);
+  if (!ReadData(offset, kSegmentBytes - offset, &rest)) return;
+  const size_t end = rest.find('$');
+  if (end == std::string::npos) return Fault("a $-ended text runs past the program's segment");
+  uint16_t written;
+  pc_.DosWrite(1, rest.data(), static_cast<uint16_t>(end), &written);
+  SetLow(UC_X86_REG_AX, '$');
 }
 
 void Machine::JunkUpperHalves() {
@@ -457,17 +548,23 @@ void Machine::OnInterrupt(uc_engine*, uint32_t number, void* self) {
 
 uint32_t Machine::OnIn(uc_engine*, uint32_t port, int size, void* self) {
   Machine& machine = *static_cast<Machine*>(self);
-  if (port == 0x3DA && size == 1) return machine.pc_.ReadRetrace();
+  for (const Service& service : kServices)
+    if (service.via.port_in == static_cast<int>(port) && size == 1) {
+      machine.Serve(service);
+      return machine.port_value_;
+    }
   machine.Fault("read from port " + Hex(port, 4));
   return 0xFF;
 }
 
 void Machine::OnOut(uc_engine*, uint32_t port, int size, uint32_t value, void* self) {
   Machine& machine = *static_cast<Machine*>(self);
-  if (port == 0x3D8 && size == 1)
-    machine.pc_.SetModeControl(static_cast<uint8_t>(value));
-  else
-    machine.Fault("write to port " + Hex(port, 4));
+  for (const Service& service : kServices)
+    if (service.via.port_out == static_cast<int>(port) && size == 1) {
+      machine.port_value_ = static_cast<uint8_t>(value);
+      return machine.Serve(service);
+    }
+  machine.Fault("write to port " + Hex(port, 4));
 }
 
 void Machine::OnLowPage(uc_engine*, uc_mem_type type, uint64_t address, int size, int64_t,

@@ -117,4 +117,67 @@ Finished Run(const std::vector<std::string>& argv, const std::string& input,
   return finished;
 }
 
+Conversation::Conversation(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  int in[2], out[2];
+  Check(pipe2(in, O_CLOEXEC) == 0 && pipe2(out, O_CLOEXEC) == 0, "pipe");
+  pid_ = fork();
+  Check(pid_ >= 0, "fork");
+  if (pid_ == 0) {
+    dup2(in[0], 0);
+    dup2(out[1], 1);
+    execv(args[0], args.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  signal(SIGPIPE, SIG_IGN);
+  to_program_ = in[1];
+  from_program_ = out[0];
+}
+
+Conversation::~Conversation() {
+  close(to_program_);
+  close(from_program_);
+  waitpid(pid_, nullptr, 0);
+}
+
+void Conversation::Write(const std::string& bytes) {
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = write(to_program_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    Check(n > 0, "writing to the program");
+    done += static_cast<size_t>(n);
+  }
+}
+
+bool Conversation::Fill() {
+  char chunk[65536];
+  ssize_t n;
+  while ((n = read(from_program_, chunk, sizeof chunk)) < 0 && errno == EINTR) {
+  }
+  if (n <= 0) return false;
+  buffered_.append(chunk, static_cast<size_t>(n));
+  return true;
+}
+
+bool Conversation::ReadLine(std::string* line, char end) {
+  size_t at;
+  while ((at = buffered_.find(end)) == std::string::npos)
+    if (!Fill()) return false;
+  *line = buffered_.substr(0, at + 1);
+  buffered_.erase(0, at + 1);
+  return true;
+}
+
+bool Conversation::Read(size_t count, std::string* bytes) {
+  while (buffered_.size() < count)
+    if (!Fill()) return false;
+  *bytes = buffered_.substr(0, count);
+  buffered_.erase(0, count);
+  return true;
+}
+
 }  // namespace process

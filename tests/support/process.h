@@ -32,6 +32,29 @@ void AdoptOrphans();
 // when one is still running after `timeout_ms`.
 bool NoneLeft(int timeout_ms = 10000);
 
+// A program that runs beside the test, talked to through its standard input
+// and output (pipes); its standard error is the test's. It ends when the
+// test closes its input, at the latest when the Conversation goes.
+class Conversation {
+ public:
+  explicit Conversation(const std::vector<std::string>& argv);
+  ~Conversation();
+  Conversation(const Conversation&) = delete;
+  Conversation& operator=(const Conversation&) = delete;
+
+  void Write(const std::string& bytes);
+  // Reads up to and with `end`; false when the program's output ends first.
+  bool ReadLine(std::string* line, char end = '\n');
+  // Reads `count` bytes; false when the program's output ends first.
+  bool Read(size_t count, std::string* bytes);
+
+ private:
+  pid_t pid_;
+  int to_program_, from_program_;
+  std::string buffered_;  // read from the program, not yet taken
+  bool Fill();            // more into buffered_; false at the output's end
+};
+
 // The path of a program in the build folder.
 std::string Built(const std::string& name);
 

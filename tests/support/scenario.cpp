@@ -12,6 +12,7 @@
 #include "gen/native_image.h"
 #include "image/image_block.h"
 #include "image/state.h"
+#include "platform/emulated/files.h"
 #include "support/files.h"
 
 namespace scenario {
@@ -79,7 +80,9 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
   pc.SetArguments(scenario.args);
   pc.PushKeys(scenario.keys);
   pc.stdout_redirected = scenario.stdout_redirected;
-  pc.directory_fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int directory_fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  emu::Files disk(directory_fd);
+  pc.disk = &disk;
   if (scenario.printer_capacity >= 0) {
     pc.on_printer = [&pc, capacity = scenario.printer_capacity](const uint8_t* bytes,
                                                                 uint32_t count) -> long {
@@ -95,8 +98,9 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
     result.print_job_ends.push_back(pc.printer.size());
     return !fails;
   };
+  pc.on_page_shown = [&result](uint16_t top_line) { result.pages_shown.push_back(top_line); };
   const emu::Outcome outcome = start(pc);
-  close(pc.directory_fd);
+  close(directory_fd);
 
   result.colour_memory.assign(pc.colour_memory, pc.colour_memory + emu::kVideoBytes);
   result.mono_memory.assign(pc.mono_memory, pc.mono_memory + emu::kVideoBytes);
@@ -108,7 +112,7 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
   result.mode_control = pc.mode_control;
   result.blink = pc.blink;
   result.stdout_bytes = pc.stdout_bytes;
-  result.file_errors = pc.file_errors();
+  result.file_errors = disk.errors();
   result.printer = pc.printer;
   result.files = ReadFiles(directory);
   result.exit_code = outcome.exit_code;
@@ -116,6 +120,7 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
   result.stopped = outcome.stopped;
   result.beeps = pc.beeps;
   result.retrace_waits = pc.retrace_waits;
+  result.shown_top_line = pc.shown_top_line;
   return result;
 }
 

@@ -72,6 +72,10 @@ struct Result {
   bool stopped = false;  // stopped when the keys ran out; the program had not ended
   int beeps = 0;
   long retrace_waits = 0;
+  // The first line of each page drawn, in turn, as the host heard of them
+  // (the DOS build tells its host of none), and the last one, -1 for none.
+  std::vector<int> pages_shown;
+  int shown_top_line = -1;
 
   // Cells of page 0 of the active adapter.
   uint8_t Cell(int row, int column) const;

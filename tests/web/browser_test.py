@@ -229,8 +229,9 @@ class PageTest(unittest.TestCase):
             self.assertIn(BRIGHT_BLUE, self.Colours(row, at), f'column {at}')
         self.assertEqual(self.Background(row, column + len('printer')), BLUE)
         # Bit 7 of the highlight's attribute is a bright background only while
-        # blinking is off; with the CGA's mode register as at power-on it is not.
-        self.driver.execute_script('page.pc.modeControl = 0x29; page.screen.show(page.pc);')
+        # blinking is off; with blinking on, as at power-on, it is not.
+        self.driver.execute_script(
+            'page.screen.show({screen: () => ({...page.machine.screen(), blinking: true})});')
         self.assertEqual(self.Background(row, column), LIGHT_GREY)
         self.assertEqual(self.Background(row, column + len('printer')), BLUE)
 

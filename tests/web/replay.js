@@ -1,222 +1,150 @@
-// Runs one scenario on the WebAssembly viewer under Node, through the page's
-// own PC and services, and reports the machine it leaves behind.
+// Replays scenarios on the WebAssembly viewer under Node, through the page's
+// own module.js, for a test that runs the same scenarios on the native
+// build (tests/web_differential_test.cpp). One process serves every scenario:
 //
-//   node replay.js MODULE DIRECTORY < scenario > result
+//   node replay.js MODULE CONSTANTS
 //
 // Both streams are fields of the form "NAME LENGTH\n", LENGTH bytes, "\n".
-// The scenario: adapter, tail (the 128-byte command tail), keys, block (the
-// image block), redirected, stop and print_job_fails ("0" or "1"),
-// printer_capacity (bytes the printer takes before it fails, -1 for no
-// limit). The result's print_job_ends lists the printer stream's length at
-// each end of a print job, separated by commas. Files are made in
-// DIRECTORY. The keys come one at a time, each after the viewer has started
-// to wait for it, so that every key read suspends the module.
+// A scenario is the fields adapter (emu::Adapter as a number), tail (the
+// 128-byte command tail), keys, block (the image block), redirected and stop
+// ("0" or "1"), then "run". While it runs, the PC's printer, disk and page
+// hook are the test's: each hook is a request (printer, print_job_end,
+// create, write, close, page_shown) that the test answers with the field
+// "answer", a number. At its end
+// come the machine's fields and "done". The keys come one at a time, each
+// after the viewer has started to wait for it, so that every key read
+// suspends the module.
 'use strict';
 
 const fs = require('fs');
-const path = require('path');
 const vm = require('vm');
 
-const platform = path.join(__dirname, '../../src/platform/web');
-for (const script of ['pc.js', 'services.js', 'module.js']) {
-  vm.runInThisContext(fs.readFileSync(path.join(platform, script), 'utf8'), {filename: script});
-}
-const {Pc, ProgramEnd, RunViewer} = vm.runInThisContext('({Pc, ProgramEnd, RunViewer})');
+const [moduleFile, constants] = process.argv.slice(2);
+for (const script of [constants, `${__dirname}/../../src/platform/web/module.js`])
+  vm.runInThisContext(fs.readFileSync(script, 'utf8'), {filename: script});
+const {ProgramEnd, RunViewer} = vm.runInThisContext('({ProgramEnd, RunViewer})');
 
-function ReadFields(bytes) {
-  const fields = {};
-  let at = 0;
-  while (at < bytes.length) {
-    const end = bytes.indexOf(0x0a, at);
-    const [name, length] = bytes.subarray(at, end).toString('latin1').split(' ');
-    fields[name] = bytes.subarray(end + 1, end + 1 + Number(length));
-    at = end + 2 + Number(length);
+// ---- The fields, read and written as they come ------------------------------------
+
+let input = Buffer.alloc(0);
+
+// The next `count` bytes of standard input; null at its end.
+function ReadBytes(count) {
+  while (input.length < count) {
+    const chunk = Buffer.alloc(65536);
+    let got;
+    try {
+      got = fs.readSync(0, chunk, 0, chunk.length, null);
+    } catch (fault) {
+      if (fault.code === 'EAGAIN') continue;
+      throw fault;
+    }
+    if (got === 0) return null;
+    input = Buffer.concat([input, chunk.subarray(0, got)]);
   }
-  return fields;
+  const bytes = input.subarray(0, count);
+  input = input.subarray(count);
+  return bytes;
 }
 
-function WriteFields(fields) {
-  const parts = [];
-  for (const [name, value] of Object.entries(fields)) {
-    const bytes = Buffer.from(typeof value === 'number' ? String(value) : value);
-    parts.push(Buffer.from(`${name} ${bytes.length}\n`), bytes, Buffer.from('\n'));
+// The next field as [name, bytes]; null at the end of the input.
+function ReadField() {
+  let header = '';
+  for (let byte = ReadBytes(1); byte && byte[0] !== 0x0a; byte = ReadBytes(1))
+    header += byte.toString('latin1');
+  if (!header) return null;
+  const [name, length] = header.split(' ');
+  const bytes = ReadBytes(Number(length) + 1);
+  return [name, bytes.subarray(0, Number(length))];
+}
+
+function WriteField(name, value = '') {
+  const bytes = Buffer.from(typeof value === 'number' ? String(value) : value);
+  const field = Buffer.concat([Buffer.from(`${name} ${bytes.length}\n`), bytes, Buffer.from('\n')]);
+  for (let at = 0; at < field.length;) {
+    try {
+      at += fs.writeSync(1, field, at);
+    } catch (fault) {
+      if (fault.code !== 'EAGAIN') throw fault;
+    }
   }
-  process.stdout.write(Buffer.concat(parts));
 }
 
-// Files in `directory`, as the native build's PC makes them there: a
-// symbolic link is followed, a character device or a FIFO is written straight
-// through, and any other kind but a regular file is refused. A regular file
-// is written beside its name and takes the name, and the permissions of the
-// file it replaces, only when closed. Paths are bytes, as the viewer's names.
-function DirectoryDisk(directory) {
-  const kMostLinks = 40;  // as the kernel follows them
-  const slash = 0x2f;
-  const join = (folder, name) => Buffer.concat([folder, Buffer.of(slash), name]);
-  const status = (at, follow) => {
-    try {
-      return follow ? fs.statSync(at) : fs.lstatSync(at);
-    } catch {
-      return null;
-    }
-  };
-  // The folder and the name there of the file `name` stands for, which need
-  // not exist; null when its links lead nowhere.
-  const resolve = (folder, name) => {
-    for (let links = 0; links <= kMostLinks; ++links) {
-      const found = status(join(folder, name), false);
-      if (!found || !found.isSymbolicLink()) return {folder, name};
-      const link = fs.readlinkSync(join(folder, name), 'buffer');
-      const last = link.lastIndexOf(slash);
-      name = link.subarray(last + 1);
-      if (last === 0)
-        folder = Buffer.from('/');
-      else if (last > 0 && link[0] === slash)
-        folder = link.subarray(0, last);
-      else if (last > 0)
-        folder = join(folder, link.subarray(0, last));
-    }
-    return null;
-  };
-  const writeSome = (fd, bytes) => {
-    try {
-      return fs.writeSync(fd, bytes);
-    } catch {
-      return -1;
-    }
-  };
-  const closeQuietly = (fd) => {
-    try {
-      fs.closeSync(fd);
-    } catch {
-    }
-  };
-  const removeQuietly = (at) => {
-    try {
-      fs.unlinkSync(at);
-    } catch {
-    }
-  };
+// Asks the test and returns its answer.
+function Ask(name, value) {
+  WriteField(name, value);
+  const [answer, bytes] = ReadField();
+  if (answer !== 'answer') throw new Error(`the test answered ${answer}`);
+  return Number(bytes.toString('latin1'));
+}
 
-  return {
-    create(name) {
-      const place = resolve(Buffer.from(directory), Buffer.from(name));
-      if (!place) return null;
-      const target = join(place.folder, place.name);
-      const old = status(target, true);
-      if (old && (old.isCharacterDevice() || old.isFIFO())) {
-        let fd;
-        try {
-          fd = fs.openSync(target, fs.constants.O_WRONLY);
-        } catch {
-          return null;
-        }
-        return {
-          write: (bytes) => writeSome(fd, bytes),
-          close: () => closeQuietly(fd),
-          drop: () => closeQuietly(fd)
-        };
-      }
-      if (old && !old.isFile()) return null;
-      let fd = -1, temporary;
-      for (let attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = join(place.folder, Buffer.concat([
-          Buffer.from('.'), place.name, Buffer.from(`-${process.pid}-${attempt}`)
-        ]));
-        try {
-          fd = fs.openSync(temporary, 'wx', 0o666);
-        } catch (fault) {
-          if (fault.code !== 'EEXIST') return null;
-        }
-      }
-      if (fd < 0) return null;
-      if (old) {
-        fs.fchmodSync(fd, old.mode & 0o7777);
-        try {
-          fs.fchownSync(fd, old.uid, old.gid);  // root only
-        } catch {
-        }
-      }
-      return {
-        write: (bytes) => writeSome(fd, bytes),
-        close: () => {
-          try {
-            fs.fsyncSync(fd);
-            fs.closeSync(fd);
-            fs.renameSync(temporary, target);
-          } catch {
-            closeQuietly(fd);
-            removeQuietly(temporary);
-          }
-        },
-        drop: () => {
-          closeQuietly(fd);
-          removeQuietly(temporary);
-        },
-      };
+// ---- One scenario ------------------------------------------------------------------
+
+async function Replay(module, scenario) {
+  const text = (name) => scenario[name].toString('latin1');
+  const keys = scenario.keys;
+  let next = 0;
+  let machine = null;
+  const outcome = await RunViewer(module, scenario.block, {
+    adapter: Number(text('adapter')),
+    tail: scenario.tail,
+    stdoutRedirected: text('redirected') === '1',
+    started: (started) => {
+      machine = started;
     },
-  };
+    keyWait: (waiting) => {
+      if (next < keys.length) {
+        return new Promise((resolve) => setImmediate(() => {
+                             waiting.pushKeys([keys[next++]]);
+                             resolve(true);
+                           }));
+      }
+      if (text('stop') === '1') throw new ProgramEnd(-1, false, true);
+      return false;
+    },
+    printerWrite: (bytes) => Ask('printer', bytes),
+    printJobEnd: () => Ask('print_job_end') !== 0,
+    beep: () => {},
+    pageShown: (topLine) => Ask('page_shown', topLine),
+    fileCreate: (name) => Ask('create', name),
+    fileWrite: (handle, bytes) =>
+        Ask('write', Buffer.concat([Buffer.of(handle, handle >> 8), bytes])),
+    fileClose: (handle) => Ask('close', handle) !== 0,
+  });
+  if (outcome.refused) {
+    WriteField('refused', outcome.refused);
+  } else {
+    const x = machine.exports;
+    WriteField('colour', machine.bytes(x.ColourMemory(), kVideoBytes));
+    WriteField('mono', machine.bytes(x.MonoMemory(), kVideoBytes));
+    WriteField('cursor_row', x.CursorRow());
+    WriteField('cursor_column', x.CursorColumn());
+    WriteField('cursor_shape', x.CursorShape());
+    WriteField('border', x.Border());
+    WriteField('mode_control', x.ModeControl());
+    WriteField('blink', x.Blink());
+    WriteField('stdout', machine.bytes(x.StdoutBytes(), x.StdoutSize()));
+    WriteField('exit_code', outcome.exitCode);
+    WriteField('by_break', outcome.byBreak ? 1 : 0);
+    WriteField('stopped', outcome.stopped ? 1 : 0);
+    WriteField('beeps', x.Beeps());
+    WriteField('retrace_waits', x.RetraceWaits());
+  }
+  WriteField('done');
 }
 
 async function Main() {
-  const [moduleFile, directory] = process.argv.slice(2);
-  const scenario = ReadFields(fs.readFileSync(0));
-  const text = (name) => scenario[name].toString('latin1');
-
-  const pc = new Pc(text('adapter'));
-  pc.commandTail.set(scenario.tail);
-  pc.stdoutRedirected = text('redirected') === '1';
-  pc.disk = DirectoryDisk(directory);
-  const capacity = Number(text('printer_capacity'));
-  if (capacity >= 0) {
-    pc.onPrinter = (bytes) => {
-      const taken = Math.min(capacity - pc.printer.length, bytes.length);
-      if (bytes.length > 0 && taken <= 0) return -1;  // full; an empty write still succeeds
-      pc.printer.push(...bytes.subarray(0, taken));
-      return taken;
-    };
-  }
-  const printJobEnds = [];
-  pc.onPrintJobEnd = () => {
-    printJobEnds.push(pc.printer.length);
-    return text('print_job_fails') !== '1';
-  };
-  const keys = scenario.keys;
-  let next = 0;
-  pc.onKeyWait = () => {
-    if (next < keys.length) {
-      return new Promise(
-          (resolve) => setImmediate(() => {
-            pc.pushKeys([keys[next++]]);
-            resolve(true);
-          }),
-      );
-    }
-    if (text('stop') === '1') throw new ProgramEnd(-1, false, true);
-    return false;
-  };
-
   const module = await WebAssembly.compile(fs.readFileSync(moduleFile));
-  const outcome = await RunViewer(module, scenario.block, pc);
-  WriteFields({
-    refused: outcome.refused || 0,
-    colour: pc.colourMemory,
-    mono: pc.monoMemory,
-    cursor_row: pc.cursorRow,
-    cursor_column: pc.cursorColumn,
-    cursor_shape: pc.cursorShape,
-    border: pc.border,
-    mode_control: pc.modeControl,
-    blink: pc.blink,
-    stdout: Uint8Array.from(pc.stdoutBytes),
-    printer: Uint8Array.from(pc.printer),
-    print_job_ends: printJobEnds.join(','),
-    exit_code: outcome.exitCode ?? -1,
-    by_break: outcome.byBreak ? 1 : 0,
-    stopped: outcome.stopped ? 1 : 0,
-    beeps: pc.beeps,
-    retrace_waits: pc.retraceWaits,
-  });
+  let scenario = {};
+  for (let field = ReadField(); field; field = ReadField()) {
+    const [name, bytes] = field;
+    if (name !== 'run') {
+      scenario[name] = bytes;
+      continue;
+    }
+    await Replay(module, scenario);
+    scenario = {};
+  }
 }
 
 Main().catch((fault) => {

@@ -76,17 +76,33 @@ int Cp437Converter::ByteOf(char32_t c) const {
   return at != bytes_.end() && at->first == c ? at->second : -1;
 }
 
-StandIn Cp437Converter::StandInOf(char32_t c) {
+std::optional<std::string> Cp437Converter::TableForm(char32_t c) {
   // The table's forms are all in code page 437: a test sees to it.
-  if (const char* plain = SubstituteFor(c)) {
-    const std::optional<std::string> bytes = Convert(encode_.get(), plain);
-    return bytes ? StandIn{true, *bytes} : StandIn{};
+  const char* plain = SubstituteFor(c);
+  if (!plain) return std::nullopt;
+  return Convert(encode_.get(), plain);
+}
+
+StandIn Cp437Converter::StandInFor(std::u32string_view text, char replacement) {
+  StandIn stand_in;
+  if (text.size() == 1)
+    if (const std::optional<std::string> form = TableForm(text[0])) return {*form};
+  for (const char32_t c : latinizer_.Latin(text)) {
+    if (const int byte = ByteOf(c); byte >= 0) {
+      stand_in.bytes += static_cast<char>(byte);
+    } else if (const std::optional<std::string> form = TableForm(c)) {
+      stand_in.bytes += *form;
+    } else if (const std::optional<std::string> form =
+                   Convert(transliterate_.get(), AsBytes(std::u32string_view(&c, 1)));
+               // Without a rule iconv writes '?', which stands for nothing.
+               form && *form != "?" && !HasControlByte(*form)) {
+      stand_in.bytes += *form;
+    } else if (!IsMark(c)) {
+      stand_in.bytes += replacement;
+      ++stand_in.unformed;
+    }
   }
-  // Without a rule iconv writes '?', which stands for nothing.
-  const std::optional<std::string> bytes =
-      Convert(transliterate_.get(), AsBytes(std::u32string_view(&c, 1)));
-  if (!bytes || *bytes == "?" || HasControlByte(*bytes)) return {};
-  return {true, *bytes};
+  return stand_in;
 }
 
 std::string Cp437Converter::Utf8Of(std::u32string_view characters) {
@@ -97,6 +113,17 @@ std::string Cp437Converter::Utf8Of(std::string_view bytes) {
   std::u32string characters;
   for (const char b : bytes) characters += characters_[static_cast<uint8_t>(b)];
   return Utf8Of(characters);
+}
+
+int ReplacementByte(std::string_view replacement, const Cp437Converter& converter) {
+  Iconv decode = OpenIconv(kUtf32, "UTF-8");
+  if (!decode) return -1;
+  const std::optional<std::string> utf32 = Convert(decode.get(), replacement);
+  if (!utf32 || utf32->size() != sizeof(char32_t)) return -1;
+  char32_t c;
+  memcpy(&c, utf32->data(), sizeof c);
+  const int byte = converter.ByteOf(c);
+  return byte < 0x20 || byte == 0x7F ? -1 : byte;
 }
 
 }  // namespace gen

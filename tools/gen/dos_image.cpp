@@ -46,15 +46,19 @@ std::string MzHeader(uint32_t image_bytes) {
 bool MakeDosImage(std::string_view viewer, const Document& document, std::string* image,
                   std::string* error) {
   const std::string records = RecordBytes(document);
-  const size_t record_bytes = records.size();
-  const size_t room = kStackTop - kLoadAddress - kLeastDosStackBytes;
-  if (viewer.size() + record_bytes > room) {
-    *error = "the document does not fit in a DOS image: its records take " +
-             std::to_string(record_bytes) + " bytes, and with the viewer's " +
-             std::to_string(viewer.size()) + " bytes and a stack of " +
-             std::to_string(kLeastDosStackBytes) + " bytes that is " +
-             std::to_string(viewer.size() + record_bytes - room) +
-             " bytes more than one 64 KB segment holds (without --dos the viewer takes it)";
+  const size_t room = kStackTop - kLoadAddress - kLeastDosStackBytes - viewer.size();
+  if (records.size() > room) {
+    size_t fitting_lines = 0, fitting_bytes = 0;
+    for (const std::string& record : document.Records) {
+      if (fitting_bytes + 1 + record.size() > room) break;
+      fitting_bytes += 1 + record.size();
+      ++fitting_lines;
+    }
+    *error = "the document does not fit in a DOS program: its " +
+             std::to_string(document.Records.size()) + " lines take " +
+             std::to_string(records.size()) + " bytes, and beside the viewer and its stack the " +
+             "64 KB segment holds " + std::to_string(room) + " bytes of them, the first " +
+             std::to_string(fitting_lines) + " lines; without --dos the viewer takes them all";
     return false;
   }
 

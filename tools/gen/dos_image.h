@@ -39,8 +39,8 @@ inline uint16_t ReadMzField(std::string_view exe, MzField field) {
 constexpr uint32_t kLeastDosStackBytes = 1024;
 
 // Writes the image of `document` into `image`. Returns false with the reason
-// in `error` when the viewer, the records and the stack do not fit in the
-// program's one segment.
+// in `error`, the figures that tell how much does fit, when the viewer, the
+// records and the stack do not fit in the program's one segment.
 bool MakeDosImage(std::string_view viewer, const Document& document, std::string* image,
                   std::string* error);
 

@@ -35,10 +35,10 @@ void Fill(std::string* page, std::string_view mark, const std::string& with) {
 
 }  // namespace
 
-std::string MakeHtmlImage(std::string_view page, const Document& document) {
+std::string MakeHtmlImage(std::string_view page, const Document& document, std::string_view title) {
   std::string html(page);
   Fill(&html, web::kDocumentMark, web::Base64(MakeImageBlock(document)));
-  Fill(&html, web::kTitleMark, HtmlText(document.CloneName));
+  Fill(&html, web::kTitleMark, HtmlText(title));
   return html;
 }
 

@@ -10,7 +10,8 @@
 
 namespace gen {
 
-std::string MakeHtmlImage(std::string_view page, const Document& document);
+// `title` is UTF-8 text.
+std::string MakeHtmlImage(std::string_view page, const Document& document, std::string_view title);
 
 }  // namespace gen
 

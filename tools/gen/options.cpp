@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "image/image.h"
-#include "report.h"
+#include "names.h"
+#include "text_decoder.h"
 
 namespace gen {
 
@@ -18,7 +18,8 @@ constexpr char kUsage[] =
     "       vadazud-gen --preview [OPTION]... INPUT\n";
 
 constexpr char kAbout[] =
-    "Makes OUTPUT, a viewer of the text file INPUT (UTF-8, one line a record).\n";
+    "Makes OUTPUT, a viewer of the text file INPUT (- for standard input), one line a\n"
+    "record, read as UTF-8 unless --from names its charset.\n";
 
 /*** Checking values ***/
 
@@ -37,26 +38,33 @@ std::string SetAttribute(const char* option, const char* text, uint8_t* attribut
   return "";
 }
 
-// The viewer creates the clone file in the current folder, on DOS too: the
-// name holds no folder, no drive, and nothing DOS refuses in a file name.
-std::string SetCloneName(const std::string& name, Document* document) {
-  constexpr char kForbidden[] = " \"*+,/:;<=>?[\\]|";
-  if (name.empty()) return "the clone name is empty";
-  if (name.size() > kCloneNameBytes - 1u)
-    return "the clone name \"" + name + "\" is longer than " + std::to_string(kCloneNameBytes - 1) +
-           " bytes";
-  for (const char c : name) {
-    if (static_cast<uint8_t>(c) < 0x20 || c == 0x7F) {
-      char code[8];
-      snprintf(code, sizeof code, "%02Xh", static_cast<uint8_t>(c));
-      return std::string("the clone name holds the control character ") + code;
-    }
-    if (strchr(kForbidden, c))
-      return "the clone name \"" + name + "\" holds '" + c + "', which DOS refuses in a file name";
-  }
-  if (name == "." || name == "..")
-    return "the clone name \"" + name + "\" is not a plain file name (no folder, no drive)";
-  document->CloneName = name;
+std::string CheckReplacement(const std::string& replacement) {
+  std::string error;
+  const std::optional<Cp437Converter> converter = Cp437Converter::Open(&error);
+  if (!converter) return error;
+  if (ReplacementByte(replacement, *converter) < 0)
+    return "--replace takes one character that code page 437 holds, not \"" + replacement + "\"";
+  return "";
+}
+
+// iconv takes "" for the locale's charset, which is no name.
+std::string CheckCharset(const std::string& charset) {
+  std::string error;
+  if (charset.empty()) return "--from takes the name of a charset";
+  return TextDecoder::Open(charset, &error) ? "" : "--from: " + error;
+}
+
+// A title is UTF-8 text of one line.
+std::string CheckTitle(const std::string& title) {
+  std::string error;
+  std::optional<TextDecoder> decoder = TextDecoder::Open(kUtf8, &error);
+  if (!decoder) return error;
+  std::u32string characters;
+  const bool valid = decoder->Decode(title, &characters) && decoder->Finish();
+  bool control = false;
+  for (const char32_t c : characters) control |= c < 0x20 || c == 0x7F;
+  if (title.empty() || !valid || control)
+    return "--title takes a line of UTF-8 text, not \"" + title + "\"";
   return "";
 }
 
@@ -67,6 +75,7 @@ enum class Ending { kNone, kHelp, kVersion };
 struct Parsed {
   Options* options;
   Ending ending = Ending::kNone;
+  bool clone_name_given = false;
 };
 
 struct OptionRow {
@@ -79,20 +88,25 @@ struct OptionRow {
 };
 
 const OptionRow kOptionRows[] = {
+    {"from", 0, "CHARSET", "INPUT is in CHARSET, any that iconv knows (latin1, cp1252)",
+     [](const char* value, Parsed* p) {
+       p->options->text.charset = value;
+       return CheckCharset(value);
+     }},
     {"raw", 0, nullptr, "INPUT is code page 437 already: every byte as it stands",
      [](const char*, Parsed* p) {
        p->options->text.form = InputForm::kRaw;
        return std::string();
      }},
-    {"strict", 0, nullptr, "refuse a character code page 437 lacks instead of substituting it",
+    {"strict", 0, nullptr, "refuse a character code page 437 lacks instead of changing it",
      [](const char*, Parsed* p) {
        p->options->text.strict = true;
        return std::string();
      }},
-    {"replace", 0, "C", "put C in place of a character with no plain stand-in (an emoji)",
+    {"replace", 0, "C", "put C, not ?, for a character with no plain form (an emoji)",
      [](const char* value, Parsed* p) {
        p->options->text.replacement = value;
-       return std::string(*value ? "" : "--replace takes one character, not \"\"");
+       return CheckReplacement(value);
      }},
     {"wrap", 0, nullptr, "fold lines wider than 80 columns at a blank, indentation kept",
      [](const char*, Parsed* p) {
@@ -109,6 +123,11 @@ const OptionRow kOptionRows[] = {
        p->options->html = true;
        return std::string();
      }},
+    {"title", 0, "TEXT", "the web page's title (the document's first line)",
+     [](const char* value, Parsed* p) {
+       p->options->title = value;
+       return CheckTitle(value);
+     }},
     {"preview", 0, nullptr, "show the document in the viewer now; no OUTPUT is written",
      [](const char*, Parsed* p) {
        p->options->preview = true;
@@ -122,8 +141,12 @@ const OptionRow kOptionRows[] = {
      [](const char* value, Parsed* p) {
        return SetAttribute("--highlight-attr", value, &p->options->document.HighlightAttr);
      }},
-    {"clone-name", 0, "NAME", "file the viewer's clone command writes (guide.doc)",
-     [](const char* value, Parsed* p) { return SetCloneName(value, &p->options->document); }},
+    {"clone-name", 0, "NAME", "file the viewer's clone command writes (OUTPUT's name.doc)",
+     [](const char* value, Parsed* p) {
+       p->options->document.CloneName = value;
+       p->clone_name_given = true;
+       return CloneNameRefusal(value, false);
+     }},
     {"version", 0, nullptr, "print the version",
      [](const char*, Parsed* p) {
        p->ending = Ending::kVersion;
@@ -158,9 +181,13 @@ std::optional<int> CheckCombination(const Options& options, int operands) {
   const TextOptions& text = options.text;
   if (text.form == InputForm::kRaw && (text.strict || !text.replacement.empty()))
     return RefuseUsage("--raw takes the bytes as they stand: --strict and --replace do not apply");
+  if (text.form == InputForm::kRaw && text.charset != kUtf8)
+    return RefuseUsage("--raw takes the bytes as they stand: give --raw or --from");
   if (text.strict && !text.replacement.empty())
     return RefuseUsage("--strict refuses what --replace would replace: give one of them");
   if (options.dos && options.html) return RefuseUsage("give --dos or --html, not both");
+  if (!options.title.empty() && !options.html)
+    return RefuseUsage("--title names a web page: give --html with it");
   if (options.preview && options.dos)
     return RefuseUsage("--preview shows the Linux viewer: make the DOS program without it");
   if (options.preview && options.html)
@@ -197,7 +224,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
       return RefuseUsage(std::string("option ") + argv[optind - 1] + " needs a value");
     if (!row) return RefuseUsage(std::string("unknown option ") + argv[optind - 1]);
     const std::string refusal = row->apply(optarg, &parsed);
-    if (!refusal.empty()) return Refuse(refusal);
+    if (!refusal.empty()) return RefuseUsage(refusal);
   }
   switch (parsed.ending) {
     case Ending::kHelp:
@@ -213,6 +240,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
   if (const std::optional<int> status = CheckCombination(*options, operands)) return status;
   options->input = argv[optind];
   if (!options->preview) options->output = argv[optind + 1];
+  Document& document = options->document;
+  if (!parsed.clone_name_given) {
+    // A preview shows the viewer that would be made of INPUT under its name.
+    const std::string& named = options->preview ? options->input : options->output;
+    document.CloneName = DefaultCloneName(
+        options->from_standard_input() && options->preview ? std::string() : named);
+  } else if (options->dos) {
+    if (const std::string refusal = CloneNameRefusal(document.CloneName, true); !refusal.empty())
+      return RefuseUsage(refusal);
+  }
   return std::nullopt;
 }
 

@@ -11,19 +11,25 @@
 
 namespace gen {
 
+// INPUT that stands for standard input.
+constexpr char kStandardInput[] = "-";
+
 struct Options {
   TextOptions text;      // how the input becomes records
   Document document;     // the header fields the options set, no records yet
   bool dos = false;      // write the DOS program instead of the Linux one
   bool html = false;     // write the web page instead of the Linux viewer
   bool preview = false;  // show the document now instead of writing OUTPUT
-  std::string input;
-  std::string output;  // empty with --preview
+  std::string title;     // the web page's; empty: the document's first line
+  std::string input;     // a path, or kStandardInput
+  std::string output;    // empty with --preview
+
+  bool from_standard_input() const { return input == kStandardInput; }
 };
 
 // Fills `options` from the command line. Returns the exit status when the
-// program ends here: after the help or the version (0), or a refusal
-// already said (1 for a bad value, 2 for a bad command line).
+// program ends here: after the help or the version (0), or a bad command
+// line already said (2).
 std::optional<int> ParseOptions(int argc, char** argv, Options* options);
 
 }  // namespace gen

@@ -8,9 +8,9 @@
 namespace gen {
 
 // Runs the native `image` from memory in place of this process, named
-// `name`. Returns only when it could not be started, with the reason in
-// `error`.
-bool RunPreview(std::string_view image, const std::string& name, std::string* error);
+// `name`, with `keys` (when not -1) as its standard input. Returns only
+// when it could not be started, with the reason in `error`.
+bool RunPreview(std::string_view image, const std::string& name, int keys, std::string* error);
 
 }  // namespace gen
 

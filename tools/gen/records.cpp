@@ -1,46 +1,40 @@
 #include "records.h"
 
+#include "latin.h"
+#include "substitutes.h"
+
 namespace gen {
 
 namespace {
 
 constexpr char32_t kByteOrderMark = 0xFEFF;
 
-// The byte of --replace's character: one character that code page 437
-// shows, not a control character.
-int ReplacementByte(const std::string& replacement, Cp437Converter& converter, std::string* error) {
-  std::optional<Utf8Decoder> decoder = Utf8Decoder::Open(error);
-  if (!decoder) return -1;
-  std::u32string characters;
-  decoder->Decode(replacement, &characters);
-  decoder->Finish(&characters);
-  const int byte = characters.size() == 1 ? converter.ByteOf(characters[0]) : -1;
-  if (byte < 0x20 || byte == 0x7F) {
-    *error = "--replace takes one character that code page 437 holds, not \"" + replacement + "\"";
-    return -1;
-  }
-  return byte;
-}
-
 }  // namespace
 
 /*** Opening ***/
 
 std::optional<RecordReader> RecordReader::Open(const TextOptions& options, std::string* error) {
-  if (options.form == InputForm::kRaw) return RecordReader(options, std::nullopt, std::nullopt, -1);
+  if (options.form == InputForm::kRaw)
+    return RecordReader(options, std::nullopt, std::nullopt, '?');
   std::optional<Cp437Converter> converter = Cp437Converter::Open(error);
-  std::optional<Utf8Decoder> decoder = Utf8Decoder::Open(error);
-  if (!converter || !decoder) return std::nullopt;
-  int replacement = -1;
+  if (!converter) return std::nullopt;
+  std::optional<TextDecoder> decoder = TextDecoder::Open(options.charset, error);
+  if (!decoder) return std::nullopt;
+  int replacement = '?';
   if (!options.replacement.empty()) {
-    replacement = ReplacementByte(options.replacement, *converter, error);
-    if (replacement < 0) return std::nullopt;
+    replacement = ReplacementByte(options.replacement, *converter);
+    if (replacement < 0) {
+      *error = "--replace takes one character that code page 437 holds, not \"" +
+               options.replacement + "\"";
+      return std::nullopt;
+    }
   }
-  return RecordReader(options, std::move(converter), std::move(decoder), replacement);
+  return RecordReader(options, std::move(converter), std::move(decoder),
+                      static_cast<char>(replacement));
 }
 
 RecordReader::RecordReader(const TextOptions& options, std::optional<Cp437Converter> converter,
-                           std::optional<Utf8Decoder> decoder, int replacement)
+                           std::optional<TextDecoder> decoder, char replacement)
     : options_(options),
       converter_(std::move(converter)),
       decoder_(std::move(decoder)),
@@ -58,23 +52,37 @@ bool RecordReader::Take(std::string_view bytes) {
     return true;
   }
   decoded_.clear();
-  decoder_->Decode(bytes, &decoded_);
-  for (const char32_t c : decoded_)
-    if (!TakeCharacter(c)) return false;
-  return true;
+  const bool decoded = decoder_->Decode(bytes, &decoded_);
+  if (!TakeDecoded(false)) return false;
+  return decoded || StopAtBadByte();
 }
 
 Findings RecordReader::Finish() {
   if (decoder_ && findings_.limit == Limit::kNone) {
     decoded_.clear();
-    decoder_->Finish(&decoded_);
-    for (const char32_t c : decoded_)
-      if (!TakeCharacter(c)) break;
+    if (!decoder_->Finish())
+      StopAtBadByte();
+    else
+      TakeDecoded(true);
   }
   if (findings_.limit == Limit::kNone && line_.started) EndLine();
   if (findings_.limit == Limit::kNone && findings_.records.empty() && findings_.faulty_lines == 0)
     Stop(Limit::kNoLines);
   return std::move(findings_);
+}
+
+// The characters decoded_ holds, made plain and composed; `at_end` takes
+// those still held too.
+bool RecordReader::TakeDecoded(bool at_end) {
+  plain_.clear();
+  for (const char32_t c : decoded_) plain_text_.Take(c, &plain_);
+  if (at_end) plain_text_.Flush(&plain_);
+  composed_.clear();
+  for (const char32_t c : plain_) composer_.Take(c, &composed_);
+  if (at_end) composer_.Flush(&composed_);
+  for (const char32_t c : composed_)
+    if (!TakeCharacter(c)) return false;
+  return true;
 }
 
 bool RecordReader::TakeCharacter(char32_t c) {
@@ -87,59 +95,85 @@ bool RecordReader::TakeCharacter(char32_t c) {
   // An editor's byte order mark is no character of the first line.
   if (first && decoder_ && c == kByteOrderMark) return true;
   line_.started = true;
-  ++line_.column;
+  if (++line_.column > kMostLineCharacters && !options_.wrap) return Stop(Limit::kEndlessLine);
   if (!converter_) return Put(static_cast<char>(c));
   return TakeConverted(c);
 }
 
-// A character of UTF-8 input: as it stands in code page 437, substituted,
-// replaced or at fault.
+// A character of text in a charset: as it stands in code page 437, held
+// to go into Latin with its neighbours, changed by the table, or at fault.
 bool RecordReader::TakeConverted(char32_t c) {
-  if (c == Utf8Decoder::kInvalid) {
-    NoteFault(Fault::kInvalidUtf8, 0);
-    return true;
-  }
   if (c == '\t') {
+    if (!EndRun()) return false;
     do
       if (!Put(' ')) return false;
     while (line_.width % kTabStop != 0);
     return true;
   }
-  if (const int byte = converter_->ByteOf(c); byte >= 0) return Put(static_cast<char>(byte));
-  std::string bytes;
-  if (const StandIn stand_in = options_.strict ? StandIn{} : converter_->StandInOf(c);
-      stand_in.found)
-    bytes = stand_in.bytes;
-  else if (replacement_ >= 0)
-    bytes = std::string(1, static_cast<char>(replacement_));
-  else {
-    NoteFault(options_.strict ? Fault::kNoForm : Fault::kNoSubstitute, c);
+  const int byte = converter_->ByteOf(c);
+  if (!options_.strict) {
+    const bool lacking = byte < 0 && !SubstituteFor(c);
+    if (lacking || (c > 0x7F && byte >= 0 && IsLetterOfOtherScript(c))) {
+      if (line_.run.empty()) line_.run_column = line_.column;
+      line_.run += c;
+      line_.run_lacking |= lacking;
+      return true;
+    }
+  }
+  if (!EndRun()) return false;
+  if (byte >= 0) return Put(static_cast<char>(byte));
+  if (options_.strict) {
+    NoteFault(Fault::kNoForm, c);
     return true;
   }
-  NoteSubstitution(c, bytes);
-  for (const char b : bytes)
-    if (!Put(b)) return false;
-  return true;
+  const std::u32string character(1, c);
+  const StandIn stand_in = converter_->StandInFor(character, replacement_);
+  NoteChange(character, stand_in, line_.column);
+  return PutAll(stand_in.bytes);
+}
+
+// The characters held go into Latin together, or where code page 437
+// holds them all (a Greek letter alone), stay as they are.
+bool RecordReader::EndRun() {
+  if (line_.run.empty()) return true;
+  const std::u32string run = std::move(line_.run);
+  const bool lacking = line_.run_lacking;
+  line_.run.clear();
+  line_.run_lacking = false;
+  if (!lacking) {
+    for (const char32_t c : run)
+      if (!Put(static_cast<char>(converter_->ByteOf(c)))) return false;
+    return true;
+  }
+  const StandIn stand_in = converter_->StandInFor(run, replacement_);
+  NoteChange(run, stand_in, line_.run_column);
+  return PutAll(stand_in.bytes);
+}
+
+void RecordReader::NoteChange(std::u32string_view from, const StandIn& stand_in, size_t column) {
+  ++findings_.change_count;
+  findings_.changed += from.size();
+  findings_.unformed += stand_in.unformed;
+  line_.changed = true;
+  if (findings_.changes.size() < kListedChanges)
+    findings_.changes.push_back(
+        {line_.number, column, converter_->Utf8Of(from), converter_->Utf8Of(stand_in.bytes)});
 }
 
 void RecordReader::NoteFault(Fault::Kind kind, char32_t c) {
-  findings_.unsubstitutable |= kind == Fault::kNoSubstitute;
   if (line_.fault)
     ++line_.fault->more;
   else
     line_.fault = Fault{kind, line_.number, line_.column, c};
 }
 
-void RecordReader::NoteSubstitution(char32_t c, std::string_view bytes) {
-  ++findings_.substituted;
-  line_.substituted = true;
-  if (findings_.substitutions.size() < kListedSubstitutions)
-    findings_.substitutions.push_back({line_.number, line_.column, c,
-                                       converter_->Utf8Of(std::u32string(1, c)),
-                                       converter_->Utf8Of(bytes)});
-}
-
 /*** Making the records ***/
+
+bool RecordReader::PutAll(std::string_view bytes) {
+  for (const char b : bytes)
+    if (!Put(b)) return false;
+  return true;
+}
 
 // Adds one byte to the line; false once a limit is passed.
 bool RecordReader::Put(char byte) {
@@ -171,6 +205,7 @@ bool RecordReader::Fold() {
 }
 
 bool RecordReader::EndLine() {
+  if (converter_ && !EndRun()) return false;
   const bool too_long = !options_.wrap && line_.width > kMostRecordBytes;
   if (line_.fault || too_long) {
     ++findings_.faulty_lines;
@@ -185,7 +220,7 @@ bool RecordReader::EndLine() {
     if (findings_.wide_lines.size() < kListedLines)
       findings_.wide_lines.push_back({line_.number, line_.width});
   }
-  if (line_.substituted) ++findings_.substituted_lines;
+  if (line_.changed) ++findings_.changed_lines;
   const bool added = AddRecord(std::move(line_.row));
   const size_t next = line_.number + 1;
   line_ = Line();
@@ -203,6 +238,15 @@ bool RecordReader::Stop(Limit limit) {
   findings_.limit = limit;
   findings_.limit_line = line_.number;
   return false;
+}
+
+// The characters before the byte count towards its column.
+bool RecordReader::StopAtBadByte() {
+  decoded_.clear();
+  if (!TakeDecoded(true)) return false;
+  findings_.limit_column = line_.column + 1;
+  findings_.bad_byte = decoder_->bad_byte();
+  return Stop(Limit::kNotInCharset);
 }
 
 /*** The whole text at once ***/

@@ -12,9 +12,9 @@ namespace gen {
 // Says `message` and gives the exit status of a refusal, 1.
 int Refuse(const std::string& message);
 
-// The faults that refuse the text, or for a text that goes in, the
-// characters substituted and the lines too wide for the screen. Each line
-// ends with a line feed; empty when there is nothing to say.
+// The faults that refuse the text, or for a text that goes in, one line
+// for the characters changed and the lines too wide for the screen. Each
+// line ends with a line feed; empty when there is nothing to say.
 std::string DescribeFindings(const Findings& findings, const TextOptions& options,
                              const std::string& input);
 

@@ -6,9 +6,9 @@ namespace gen {
 
 namespace {
 
-// Each row is here because iconv's transliteration, tried after it, turns
-// its characters into '?' (its sign of having no rule) or into a form
-// further from them than this one.
+// Each row is here because ICU's transliteration into Latin and iconv's,
+// tried after it, leave its characters without a form (iconv's '?') or
+// give one further from them than this one.
 constexpr Substitute kSubstitutes[] = {
     // Code page 437 draws these two only for the control bytes 14h and 15h,
     // which a printer takes for commands.
@@ -34,13 +34,9 @@ constexpr Substitute kSubstitutes[] = {
     {0x01FB, 0x01FB, "å"},  // ǻ
     {0x022A, 0x022A, "Ö"},  // Ȫ
     {0x022B, 0x022B, "ö"},  // ȫ
-    {0x2007, 0x2007, " "},  // figure space
     // Joiners and direction marks: they show nothing.
     {0x200C, 0x200F, ""},
-    {0x2014, 0x2014, "-"},  // em dash: one column, as every other dash
     {0x202A, 0x202E, ""},
-    {0x2032, 0x2032, "'"},   // prime
-    {0x2033, 0x2033, "\""},  // double prime
     {0x2066, 0x2069, ""},
     {0x2191, 0x2191, "^"},  // upwards arrow
     {0x2193, 0x2193, "v"},  // downwards arrow

@@ -1,5 +1,5 @@
 // The plain stand-ins the generator gives characters that code page 437
-// lacks where iconv's transliteration gives none or a poorer one.
+// lacks where ICU's and iconv's transliterations give none or a poorer one.
 #ifndef VADAZUD_TOOLS_GEN_SUBSTITUTES_H
 #define VADAZUD_TOOLS_GEN_SUBSTITUTES_H
 

@@ -61,8 +61,10 @@ bool DosCreate(const char* name, uint16_t* handle) {
   return !failed;
 }
 
-void DosClose(uint16_t handle) {
-  asm volatile("pushal; int $0x21; popal" : : "a"(0x3E00), "b"(handle));
+bool DosClose(uint16_t handle) {
+  bool failed;
+  asm volatile("pushal; int $0x21; popal" : "=@ccc"(failed) : "a"(0x3E00), "b"(handle));
+  return !failed;
 }
 
 bool DosWrite(uint16_t handle, const void* bytes, uint16_t count, uint16_t* written) {
@@ -207,3 +209,8 @@ uint8_t RetraceStatus() {
 void ModeControl(uint8_t value) {
   asm volatile("outb %0, %w1" : : "a"(value), "d"(static_cast<uint16_t>(0x3D8)));
 }
+
+// ---- What the host may show beside the screen ------------------------------
+
+// A DOS screen is the PC's alone: there is nowhere else to say which page it shows.
+void HostPageShown(uint16_t) {}

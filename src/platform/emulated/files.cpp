@@ -67,10 +67,10 @@ void Files::Fail(File& file, const char* doing, const char* reason) {
   file.temporary.clear();
 }
 
-bool Files::Create(int directory_fd, const char* name, uint16_t* handle) {
+bool Files::Create(const char* name, uint16_t* handle) {
   File file;
   file.name = name;
-  file.directory_fd = Resolve(directory_fd, name, &file.target);
+  file.directory_fd = Resolve(directory_fd_, name, &file.target);
   struct stat status;
   const bool exists =
       file.directory_fd >= 0 && fstatat(file.directory_fd, file.target.c_str(), &status, 0) == 0;
@@ -123,9 +123,9 @@ long Files::Write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
   return static_cast<long>(done);
 }
 
-void Files::Close(uint16_t handle) {
+bool Files::Close(uint16_t handle) {
   const auto found = open_.find(handle);
-  if (found == open_.end()) return;
+  if (found == open_.end()) return false;
   File& file = found->second;
   if (!file.failed && !file.temporary.empty() && fsync(file.fd) != 0)
     Fail(file, "write", strerror(errno));
@@ -137,8 +137,10 @@ void Files::Close(uint16_t handle) {
           0)
     Fail(file, "write", strerror(errno));
   file.temporary.clear();
+  const bool placed = !file.failed;
   Drop(file);
   open_.erase(found);
+  return placed;
 }
 
 }  // namespace emu

@@ -2,15 +2,13 @@
 // of a real PC; nothing of it is visible to the core but through platform.h.
 #include "platform/emulated/pc.h"
 
-#include <fcntl.h>
 #include <string.h>
-#include <unistd.h>
 
 #include "platform/scan_codes.h"
 
 namespace emu {
 
-Pc::Pc(Adapter adapter) : directory_fd(AT_FDCWD) {
+Pc::Pc(Adapter adapter) {
   const bool mono = adapter == Adapter::kEgaMono || adapter == Adapter::kMda;
   video_mode = mono ? 7 : 3;
   equipment = mono ? 0x0030 : 0x0020;
@@ -32,7 +30,9 @@ Pc::Pc(Adapter adapter) : directory_fd(AT_FDCWD) {
     colour_memory[i] = mono_memory[i] = ' ';
     colour_memory[i + 1] = mono_memory[i + 1] = 0x07;
   }
-  SetArguments({});
+  // No arguments: an empty command tail.
+  memset(command_tail, 0, sizeof command_tail);
+  command_tail[1] = '\r';
 }
 
 void Pc::SetArguments(const std::vector<std::string>& args) {
@@ -47,7 +47,7 @@ void Pc::SetArguments(const std::vector<std::string>& args) {
 }
 
 void Pc::PushKeys(const std::string& bytes) {
-  keys_.insert(keys_.end(), bytes.begin(), bytes.end());
+  keys_ += bytes;
 }
 
 // ---- Video ------------------------------------------------------------------
@@ -80,13 +80,30 @@ std::string Pc::Row(int row) const {
   return text;
 }
 
-void Pc::SetCursor(uint8_t row, uint8_t column) {
+bool Pc::Blinking() const {
+  if (HasEgaBios()) return blink != 0;
+  if (Monochrome()) return true;
+  return mode_control < 0 || (mode_control & 0x20) != 0;
+}
+
+// ---- BIOS -------------------------------------------------------------------
+
+void Pc::BiosCursorShape(uint16_t shape) {
+  cursor_shape = shape;
+}
+
+void Pc::BiosSetCursor(uint8_t row, uint8_t column) {
   UseScreen();
   cursor_row = row;
   cursor_column = column;
 }
 
-void Pc::ClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
+void Pc::BiosGetCursor(uint8_t* row, uint8_t* column) {
+  *row = cursor_row;
+  *column = cursor_column;
+}
+
+void Pc::BiosClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, uint8_t right) {
   UseScreen();
   uint8_t* page = ActivePage();
   for (int row = top; row <= bottom && row < kRows; ++row)
@@ -96,14 +113,14 @@ void Pc::ClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom, ui
     }
 }
 
-void Pc::PutCharAttr(uint8_t ch, uint8_t attr) {
+void Pc::BiosPutCharAttr(uint8_t ch, uint8_t attr) {
   UseScreen();
   uint8_t* cell = ActivePage() + cursor_row * kRowBytes + cursor_column * 2;
   cell[0] = ch;
   cell[1] = attr;
 }
 
-void Pc::PutCellChar(uint8_t ch) {
+void Pc::BiosPutChar(uint8_t ch) {
   UseScreen();
   StoreChar(ch);
 }
@@ -112,27 +129,44 @@ void Pc::StoreChar(uint8_t ch) {
   ActivePage()[cursor_row * kRowBytes + cursor_column * 2] = ch;
 }
 
-void Pc::SetBorder(uint8_t colour) {
+void Pc::BiosBorder(uint8_t colour) {
   UseScreen();
   border = colour;
 }
 
-bool Pc::SetBlink(bool blinking) {
-  if (!HasEgaBios()) return false;
-  UseScreen();
-  blink = blinking;
-  return true;
+uint16_t Pc::BiosEgaInfo() {
+  return ega_info;
 }
 
-void Pc::WriteVideo(uint16_t segment, uint16_t offset, uint8_t value) {
+uint16_t Pc::BiosEquipment() {
+  return equipment;
+}
+
+uint8_t Pc::BiosVideoMode() {
+  return video_mode;
+}
+
+// A BIOS older than the EGA's has no such function: nothing happens.
+void Pc::BiosBlink(bool blinking) {
+  if (!HasEgaBios()) return;
+  UseScreen();
+  blink = blinking;
+}
+
+// ---- Video memory and adapter registers --------------------------------------
+
+// Offsets wrap inside the adapter's window, as its address lines do; a
+// segment that is no adapter's takes nothing.
+
+void Pc::VideoMemoryWrite(uint16_t segment, uint16_t offset, uint8_t value) {
   UseScreen();
   if (uint8_t* memory = VideoSegment(segment)) memory[offset % kVideoBytes] = value;
 }
 
 // The segment is looked up once for a run of cells: these two draw every
 // page, the cells of a full screen at a time.
-void Pc::WriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,
-                   uint8_t attr) {
+void Pc::VideoMemoryWriteText(uint16_t segment, uint16_t offset, const uint8_t* text,
+                              uint16_t count, uint8_t attr) {
   if (count == 0) return;
   UseScreen();
   uint8_t* const memory = VideoSegment(segment);
@@ -143,7 +177,7 @@ void Pc::WriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint1
   }
 }
 
-void Pc::FillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value) {
+void Pc::VideoMemoryFillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value) {
   if (count == 0) return;
   UseScreen();
   uint8_t* const memory = VideoSegment(segment);
@@ -151,12 +185,12 @@ void Pc::FillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t va
   for (uint16_t i = 0; i < count; ++i, offset += 2) memory[offset % kVideoBytes] = value;
 }
 
-void Pc::SetModeControl(uint8_t value) {
+void Pc::ModeControl(uint8_t value) {
   UseScreen();
   mode_control = value;
 }
 
-uint8_t Pc::ReadRetrace() {
+uint8_t Pc::RetraceStatus() {
   // Each read flips between display and retrace, so every wait ends.
   retrace_ ^= 0x08;
   if (retrace_) ++retrace_waits;
@@ -201,6 +235,13 @@ void Pc::Teletype(uint8_t ch) {
     ScrollUp();
 }
 
+// ---- The host ---------------------------------------------------------------------
+
+void Pc::HostPageShown(uint16_t top_line) {
+  shown_top_line = top_line;
+  if (on_page_shown) on_page_shown(top_line);
+}
+
 // ---- DOS ----------------------------------------------------------------------
 
 long Pc::Sink(const std::function<long(const uint8_t*, uint32_t)>& hook, std::string& store,
@@ -210,30 +251,53 @@ long Pc::Sink(const std::function<long(const uint8_t*, uint32_t)>& hook, std::st
   return count;
 }
 
-void Pc::PutChar(uint8_t ch) {
+void Pc::DosPutChar(uint8_t ch) {
   uint16_t written;
-  Write(1, &ch, 1, &written);
+  DosWrite(1, &ch, 1, &written);
 }
 
-uint8_t Pc::GetKey() {
+uint8_t Pc::DosGetKey() {
   ++key_reads;
-  while (keys_.empty() && !keys_ended_) {
+  while (next_key_ == keys_.size() && !keys_ended_) {
     if (!on_key_wait || !on_key_wait()) keys_ended_ = true;
   }
-  if (keys_.empty()) return kKeyEsc;  // past the end of the stream: ESC for ever
-  const uint8_t key = keys_.front();
-  keys_.pop_front();
+  const bool scan_code = scan_code_next_;
+  // Past the end of the stream: ESC for ever.
+  const uint8_t key =
+      next_key_ == keys_.size() ? kKeyEsc : static_cast<uint8_t>(keys_[next_key_++]);
+  if (next_key_ == keys_.size()) {
+    keys_.clear();
+    next_key_ = 0;
+  }
+  scan_code_next_ = !scan_code && key == 0x00;
   return key;
 }
 
 bool Pc::GetKeyOrBreak(uint8_t* key) {
-  *key = GetKey();
-  if (*key != kKeyCtrlC) return true;
+  // The scan code of an extended key is no break, though the NUL key's is 03h.
+  const bool scan_code = scan_code_next_;
+  *key = DosGetKey();
+  if (scan_code || *key != kKeyCtrlC) return true;
   for (const char* echo = "^C\r\n"; *echo; ++echo) Teletype(static_cast<uint8_t>(*echo));
   return false;
 }
 
-bool Pc::Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written) {
+uint8_t Pc::DosGetKeyBreak() {
+  uint8_t key;
+  if (!GetKeyOrBreak(&key)) End({kBreakExitCode, true, false});
+  return key;
+}
+
+void Pc::DosExit(uint8_t code) {
+  End({code, false, false});
+}
+
+const uint8_t* Pc::CommandTail() {
+  return command_tail;
+}
+
+bool Pc::DosWrite(uint16_t handle, const void* data, uint16_t count, uint16_t* written) {
+  const uint8_t* const bytes = static_cast<const uint8_t*>(data);
   *written = 0;
   long done;
   if (handle == 1 && !stdout_redirected) {
@@ -244,7 +308,7 @@ bool Pc::Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* 
   } else if (handle == 4) {
     done = Sink(on_printer, printer, bytes, count);
   } else {
-    done = files_.Write(handle, bytes, count);
+    done = disk ? disk->Write(handle, bytes, count) : -1;
     if (done == 0 && count > 0) return false;
   }
   if (done < 0) return false;
@@ -252,29 +316,30 @@ bool Pc::Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* 
   return true;
 }
 
-bool Pc::Create(const char* name, uint16_t* handle) {
-  // Only a plain name in the current directory: a path is no DOS file name here.
-  if (!*name || strpbrk(name, "/\\:")) return false;
-  return files_.Create(directory_fd, name, handle);
+bool Pc::DosEndPrintJob() {
+  return !on_print_job_end || on_print_job_end();
 }
 
-bool Pc::DeviceInfo(uint16_t handle, uint16_t* info) const {
+bool Pc::DosCreate(const char* name, uint16_t* handle) {
+  // Only a plain name in the current directory: a path is no DOS file name here.
+  if (!*name) return false;
+  for (const char* ch = name; *ch; ++ch)
+    if (*ch == '/' || *ch == '\\' || *ch == ':') return false;
+  return disk && disk->Create(name, handle);
+}
+
+// 0 for a handle that is not open.
+uint16_t Pc::DosDeviceInfo(uint16_t handle) {
   constexpr uint16_t kConsole = 0x80D3;  // a device: console input and output
   constexpr uint16_t kPrinter = 0x80A0;  // a device, not the console
   constexpr uint16_t kFileOnC = 0x0002;  // a file on drive C
-  if (handle <= 2)
-    *info = handle == 1 && stdout_redirected ? kFileOnC : kConsole;
-  else if (handle == 4)
-    *info = kPrinter;
-  else if (files_.IsOpen(handle))
-    *info = kFileOnC;
-  else
-    return false;
-  return true;
+  if (handle <= 2) return handle == 1 && stdout_redirected ? kFileOnC : kConsole;
+  if (handle == 4) return kPrinter;
+  return disk && disk->IsOpen(handle) ? kFileOnC : 0;
 }
 
-void Pc::Close(uint16_t handle) {
-  files_.Close(handle);
+bool Pc::DosClose(uint16_t handle) {
+  return disk && disk->Close(handle);
 }
 
 }  // namespace emu

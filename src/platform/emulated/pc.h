@@ -1,18 +1,17 @@
 // The emulated PC: video memory of both adapters, the BIOS cursor and data
 // area, the DOS console with its teletype, the key stream, the printer and
-// files. The native build and the tests run the viewer over it; a front end
-// (terminal, test, CPU emulator) watches it through the hooks.
+// the files on a disk of its host's. The native build, the web page and the
+// tests run the viewer over it; a front end (terminal, page, test, CPU
+// emulator) watches it through the hooks.
 #ifndef VADAZUD_PLATFORM_EMULATED_PC_H
 #define VADAZUD_PLATFORM_EMULATED_PC_H
 
 #include <stdint.h>
 
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/emulated/files.h"
 #include "platform/platform.h"
 
 namespace emu {
@@ -26,6 +25,39 @@ constexpr int kColumns = kScreenColumns;
 // word and the EGA/VGA answer, which tests may still override one by one.
 enum class Adapter { kCga, kEgaColour, kEgaMono, kMda };
 
+// Where DosCreate makes files: a folder of the host's (files.h), or the
+// downloads of a web page.
+class Disk {
+ public:
+  // Creates or truncates `name`, a plain file name; false on failure.
+  virtual bool Create(const char* name, uint16_t* handle) = 0;
+  // The count written, less when the file cannot take more, -1 when the
+  // handle is no open file.
+  virtual long Write(uint16_t handle, const uint8_t* bytes, uint16_t count) = 0;
+  // False when the file did not reach its name.
+  virtual bool Close(uint16_t handle) = 0;
+  virtual bool IsOpen(uint16_t handle) const = 0;
+
+ protected:
+  ~Disk() = default;
+};
+
+// How a run of the program ended.
+struct Outcome {
+  int exit_code;  // the code passed to DosExit, kBreakExitCode, or -1 when stopped
+  bool by_break;  // ended by Ctrl-C at a break-checking key read
+  bool stopped;   // ended from outside by Stop, before the program ended itself
+};
+
+// Exit status of a program ended by the break handling, as a shell reports
+// a program stopped by an interrupt.
+constexpr int kBreakExitCode = 130;
+
+// Ends the running program with `outcome`, leaving its stack at once. Each
+// host defines it: a long jump back to Run (run.h), a thrown exception in the
+// web page's script.
+[[noreturn]] void End(const Outcome& outcome);
+
 class Pc {
  public:
   explicit Pc(Adapter adapter = Adapter::kCga);
@@ -35,7 +67,7 @@ class Pc {
   uint16_t equipment;  // INT 11h answer
   uint16_t ega_info;   // BX after INT 10h AH=12h BL=10h
   bool stdout_redirected = false;
-  int directory_fd;  // where DosCreate makes files (AT_FDCWD by default)
+  Disk* disk = nullptr;  // where DosCreate makes files; none: it makes none
 
   // Builds the command tail as a DOS shell does from the arguments.
   void SetArguments(const std::vector<std::string>& args);
@@ -61,6 +93,8 @@ class Pc {
   std::function<void()> on_screen_use;
   // Receives every character given to the console teletype, before it acts.
   std::function<void(uint8_t)> on_teletype;
+  // Called after each page the program draws, with its first line.
+  std::function<void(uint16_t top_line)> on_page_shown;
 
   // ---- Machine state (read by front ends and tests) -------------------------
   uint8_t colour_memory[kVideoBytes];
@@ -76,8 +110,7 @@ class Pc {
   int beeps = 0;
   long retrace_waits = 0;  // completed waits: reads that saw bit 3 set
   long key_reads = 0;
-  // Why files could not be written; for the user once the screen is gone.
-  const std::vector<std::string>& file_errors() const { return files_.errors(); }
+  int shown_top_line = -1;  // the first line of the page drawn last; -1 before the first
 
   uint8_t* VideoSegment(uint16_t segment);  // nullptr for any other segment
   // Page 0 of the active adapter, the cells the screen shows: each row's
@@ -87,47 +120,27 @@ class Pc {
   uint8_t Attr(int row, int column) const;
   std::string Row(int row) const;  // the 80 characters of a row
   bool Monochrome() const { return video_mode == 7; }
+  bool HasEgaBios() const { return ega_info != 0x0010; }
+  // Whether attribute bit 7 makes a cell blink rather than brighten its
+  // background, both adapters blinking from power-on: an EGA or later as
+  // its BIOS was last told, a CGA as its mode register's bit 5 says. An
+  // MDA's own register is not among the services, so it keeps blinking.
+  bool Blinking() const;
 
   // ---- Services -------------------------------------------------------------
-  // Every service the program asks for, carried out here: the native build's
-  // platform layer and the CPU emulator only decode the arguments. The ones
-  // that draw call UseScreen first.
+  // Every service the program asks for (services.def), carried out here under
+  // its own name: the seam's functions and a CPU emulator only pass the
+  // arguments. The ones that draw call UseScreen first; DosExit and the
+  // break of DosGetKeyBreak end the program through End.
+#define SERVICE(name, result, parameters, arguments, ...) result name parameters;
+#include "platform/services.def"
+#undef SERVICE
 
-  void PutChar(uint8_t ch);  // DOS AH=02h
-  uint8_t GetKey();          // DOS AH=07h
-  // DOS AH=08h: a key as GetKey, except that Ctrl-C (03h) runs the system's
-  // break handling, which echoes ^C and a line end on the console; it then
-  // returns false and the program is to end with kBreakExitCode (run.h).
+  // DosGetKeyBreak short of ending: false after the break handling, which
+  // echoes ^C and a line end on the console. The scan code after a 00h is
+  // never a break, 03h (the NUL key's) too.
   bool GetKeyOrBreak(uint8_t* key);
-  bool Write(uint16_t handle, const uint8_t* bytes, uint16_t count, uint16_t* written);
-  bool EndPrintJob() { return !on_print_job_end || on_print_job_end(); }
-  bool Create(const char* name, uint16_t* handle);
-  void Close(uint16_t handle);
-  // DOS AX=4400h: false for a handle that is not open.
-  bool DeviceInfo(uint16_t handle, uint16_t* info) const;
-
-  void SetCursorShape(uint16_t shape) { cursor_shape = shape; }  // INT 10h AH=01h
-  void SetCursor(uint8_t row, uint8_t column);                   // AH=02h
-  void ClearWindow(uint8_t attr, uint8_t top, uint8_t left, uint8_t bottom,
-                   uint8_t right);             // AH=06h
-  void PutCharAttr(uint8_t ch, uint8_t attr);  // AH=09h
-  void PutCellChar(uint8_t ch);                // AH=0Ah
-  void SetBorder(uint8_t colour);              // AH=0Bh
-  // AX=1003h; a BIOS older than the EGA's has no such function: false, and
-  // nothing happens.
-  bool SetBlink(bool blinking);
-  bool HasEgaBios() const { return ega_info != 0x0010; }
-
-  // Video memory: a byte, a text's cells, one byte of many cells
-  // (platform.h). Offsets wrap inside the adapter's window, as its address
-  // lines do; a segment that is no adapter's takes nothing.
-  void WriteVideo(uint16_t segment, uint16_t offset, uint8_t value);
-  void WriteText(uint16_t segment, uint16_t offset, const uint8_t* text, uint16_t count,
-                 uint8_t attr);
-  void FillCells(uint16_t segment, uint16_t offset, uint16_t count, uint8_t value);
-  uint8_t ReadRetrace();               // port 3DAh
-  void SetModeControl(uint8_t value);  // port 3D8h
-  void Teletype(uint8_t ch);           // BIOS teletype at the cursor
+  void Teletype(uint8_t ch);  // BIOS teletype at the cursor
   // The program's first drawing: a CPU emulator whose stores reach video
   // memory directly calls it at the first one.
   void UseScreen() {
@@ -143,12 +156,16 @@ class Pc {
   long Sink(const std::function<long(const uint8_t*, uint32_t)>& hook, std::string& store,
             const uint8_t* bytes, uint32_t count);
 
-  std::deque<uint8_t> keys_;
+  std::string keys_;  // the key stream, read from `next_key_` on
+  size_t next_key_ = 0;
   bool keys_ended_ = false;
+  bool scan_code_next_ = false;  // the last key byte read was 00h: a scan code follows
   bool screen_used_ = false;
   uint8_t retrace_ = 0;
-  Files files_;
 };
+
+// The PC the platform services reach (services.cpp), which its host sets.
+extern Pc* running;
 
 }  // namespace emu
 

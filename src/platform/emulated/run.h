@@ -8,16 +8,7 @@
 
 namespace emu {
 
-struct Outcome {
-  int exit_code;  // the code passed to DosExit, kBreakExitCode, or -1 when stopped
-  bool by_break;  // ended by Ctrl-C at a break-checking key read
-  bool stopped;   // ended from outside by Stop, before the program ended itself
-};
-
-// Exit status of a program ended by the break handling, as a shell reports
-// a program stopped by an interrupt.
-constexpr int kBreakExitCode = 130;
-
+// Runs `entry` with `pc` as the running PC.
 Outcome Run(Pc& pc, void (*entry)());
 
 // Ends the running program where it stands, as switching the machine off

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "platform/emulated/files.h"
 #include "platform/emulated/run.h"
 #include "platform/native/image_file.h"
 #include "platform/native/printer.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
 
   terminal::Open();
   emu::Pc pc(terminal::WantsMonochrome() ? emu::Adapter::kMda : emu::Adapter::kCga);
+  emu::Files files;
+  pc.disk = &files;
   native::Printer printer(getenv("VADAZUD_PRINTER"));
   pc.SetArguments(std::vector<std::string>(argv + 1, argv + argc));
   // Why the viewer stopped the program, if it did: it then ends with status 1.
@@ -111,7 +114,7 @@ int main(int argc, char** argv) {
   printer.KillJob("ended with the viewer");
   terminal::Close();
   fputs(printer.messages().c_str(), stderr);
-  for (const std::string& error : pc.file_errors()) fprintf(stderr, "vadazud: %s\n", error.c_str());
+  for (const std::string& error : files.errors()) fprintf(stderr, "vadazud: %s\n", error.c_str());
   if (const int sig = printer.ending_signal()) {
     signal(sig, SIG_DFL);
     raise(sig);

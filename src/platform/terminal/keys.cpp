@@ -130,7 +130,8 @@ std::string AltKey(uint8_t ch) {
   return "";
 }
 
-// 8-bit meta: a character of A0h-FFh is Alt with the key of its low 7 bits.
+// 8-bit meta, in an 8-bit locale: a byte of A0h-FFh is Alt with the key of
+// its low 7 bits.
 std::string MetaKey(char32_t ch) {
   return ch >= 0xA0 && ch <= 0xFF ? AltKey(static_cast<uint8_t>(ch - 0x80)) : "";
 }
@@ -309,8 +310,8 @@ std::string KeyDecoder::Utf8Byte(uint8_t byte) {
   next_low_ = 0x80;
   next_high_ = 0xBF;
   if (--bytes_left_ > 0) return "";
-  const std::string meta = MetaKey(code_point_);
-  return Finish(meta.empty() ? CharacterKey(code_point_) : meta);
+  // A character, whatever it is: Alt comes as ESC before the key in UTF-8.
+  return Finish(CharacterKey(code_point_));
 }
 
 std::string KeyDecoder::EscapeByte(uint8_t byte) {
@@ -329,9 +330,10 @@ std::string KeyDecoder::EscapeByte(uint8_t byte) {
       state_ = State::kString;
       break;
     case kEsc:
-      // ESC ESC: Alt with whatever the second ESC begins.
-      meta_ = true;
-      return "";
+      // ESC ESC, however fast: the first is the ESC key, the second begins
+      // afresh (a key of its own, or what follows it).
+      Begin(State::kEscape, byte);
+      return std::string(1, static_cast<char>(kEsc));
     default:
       if (byte >= 0x20 && byte < kDel) return Finish(AltKey(byte));
       if (byte < 0x80) return Finish("");  // Alt with a control key: no PC key

@@ -7,13 +7,14 @@
 // valid in the locale's character set is dropped and decoding goes on; a
 // control sequence (CSI, SS3, the OSC, DCS and other strings, a mouse
 // report) is read to its end and dropped whole unless it is a key of the
-// PC's; ESC is the ESC key only when nothing follows it within the escape
-// delay, and any sequence still unfinished then is dropped. The sequences
+// PC's; ESC is the ESC key when nothing follows it within the escape delay
+// or when another ESC follows, and any sequence still unfinished then is
+// dropped. The sequences
 // come from the terminal type's terminfo entry and from a table of what
 // xterm, rxvt, the Linux console, screen/tmux and PuTTY send beside their
-// entries. Alt arrives as ESC before the key, or as 8-bit meta (the key's
-// character with bit 7 set) where that cannot be a character the viewer
-// takes: its prompts take 20h-7Fh only.
+// entries. Alt arrives as ESC before the key. In an 8-bit locale it may also
+// come as 8-bit meta (the key's character with bit 7 set); in UTF-8 every
+// character is the character typed, è as è and not Alt+H.
 #ifndef VADAZUD_PLATFORM_TERMINAL_KEYS_H
 #define VADAZUD_PLATFORM_TERMINAL_KEYS_H
 

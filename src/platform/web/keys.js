@@ -1,28 +1,41 @@
 // Keys from the browser to the DOS key bytes the viewer reads: a character,
 // or 00h and the key's scan code for an extended key, as DOS gives them.
+// The codes (kKey, kScan, kScanAlt) come from the C++ headers.
 
-// clang-format off
-const kControlKeys = {Escape: 0x1b, Enter: 0x0d, Backspace: 0x08, Tab: 0x09};
+const kControlKeys = {
+  Escape: kKey.esc,
+  Enter: kKey.enter,
+  Backspace: kKey.backspace,
+  Tab: kKey.tab
+};
 // Extended keys by KeyboardEvent.key: plain and with Ctrl.
 const kCursorKeys = {
-  Home: [0x47, 0x77], ArrowUp: [0x48, 0x48], PageUp: [0x49, 0x84], ArrowLeft: [0x4b, 0x73],
-  ArrowRight: [0x4d, 0x74], End: [0x4f, 0x75], ArrowDown: [0x50, 0x50], PageDown: [0x51, 0x76],
-  Insert: [0x52, 0x52], Delete: [0x53, 0x53],
+  Home: [kScan.home, kScan.ctrlHome],
+  ArrowUp: [kScan.up, kScan.up],
+  PageUp: [kScan.pgUp, kScan.ctrlPgUp],
+  ArrowLeft: [kScan.left, kScan.ctrlLeft],
+  ArrowRight: [kScan.right, kScan.ctrlRight],
+  End: [kScan.end, kScan.ctrlEnd],
+  ArrowDown: [kScan.down, kScan.down],
+  PageDown: [kScan.pgDn, kScan.ctrlPgDn],
+  Insert: [kScan.ins, kScan.ins],
+  Delete: [kScan.del, kScan.del],
 };
-// F1's scan code plain, with Shift, with Ctrl and with Alt; F2-F10 follow.
-const kFunctionKeys = {plain: 0x3b, shift: 0x54, ctrl: 0x5e, alt: 0x68};
-// Scan codes of Alt combinations, by the key's place on the keyboard
-// (KeyboardEvent.code), as the PC's keyboard reports them.
-const kAltScanCodes = {
-  KeyQ: 0x10, KeyW: 0x11, KeyE: 0x12, KeyR: 0x13, KeyT: 0x14, KeyY: 0x15, KeyU: 0x16,
-  KeyI: 0x17, KeyO: 0x18, KeyP: 0x19, BracketLeft: 0x1a, BracketRight: 0x1b, KeyA: 0x1e, KeyS: 0x1f,
-  KeyD: 0x20, KeyF: 0x21, KeyG: 0x22, KeyH: 0x23, KeyJ: 0x24, KeyK: 0x25, KeyL: 0x26,
-  Semicolon: 0x27, Quote: 0x28, Backquote: 0x29, Backslash: 0x2b, KeyZ: 0x2c, KeyX: 0x2d, KeyC: 0x2e,
-  KeyV: 0x2f, KeyB: 0x30, KeyN: 0x31, KeyM: 0x32, Comma: 0x33, Period: 0x34, Slash: 0x35,
-  Digit1: 0x78, Digit2: 0x79, Digit3: 0x7a, Digit4: 0x7b, Digit5: 0x7c, Digit6: 0x7d, Digit7: 0x7e,
-  Digit8: 0x7f, Digit9: 0x80, Digit0: 0x81, Minus: 0x82, Equal: 0x83,
+// The keys of the main block's punctuation by their place on the keyboard
+// (KeyboardEvent.code): the character each types unshifted on a US keyboard.
+const kPunctuationKeys = {
+  BracketLeft: '[',
+  BracketRight: ']',
+  Semicolon: ';',
+  Quote: '\'',
+  Backquote: '`',
+  Backslash: '\\',
+  Comma: ',',
+  Period: '.',
+  Slash: '/',
+  Minus: '-',
+  Equal: '=',
 };
-// clang-format on
 
 // The bytes of a typed character: ASCII as it is, others as their code page
 // 437 byte; none when the PC has no such character.
@@ -32,6 +45,13 @@ function CharacterBytes(ch) {
   if (code >= 0x20 && code < 0x7f) return [code];
   const byte = kGlyphs.indexOf(ch, 0x80);
   return byte >= 0x80 ? [byte] : null;
+}
+
+// The scan code of Alt with a key of the main block, by its place on the
+// keyboard, as the PC's keyboard reports it.
+function AltScanCode(code) {
+  const place = /^(?:Key|Digit)(.)$/.exec(code);
+  return kScanAlt[place ? place[1].toLowerCase() : kPunctuationKeys[code]];
 }
 
 // The key bytes of a key press, or null when the key is not the viewer's
@@ -44,17 +64,17 @@ function DosKeyBytes(event) {
 
   const functionKey = /^F([1-9]|10)$/.exec(event.key);
   if (functionKey) {
-    const f1 = alt     ? kFunctionKeys.alt :
-        ctrl           ? kFunctionKeys.ctrl :
-        event.shiftKey ? kFunctionKeys.shift :
-                         kFunctionKeys.plain;
+    const f1 = alt ? kScan.altF1 : ctrl ? kScan.ctrlF1 : event.shiftKey ? kScan.shiftF1 : kScan.f1;
     return [0, f1 + Number(functionKey[1]) - 1];
   }
   if (kCursorKeys[event.key]) return [0, kCursorKeys[event.key][ctrl ? 1 : 0]];
-  if (alt) return kAltScanCodes[event.code] ? [0, kAltScanCodes[event.code]] : null;
+  if (alt) {
+    const scanCode = AltScanCode(event.code || '');
+    return scanCode ? [0, scanCode] : null;
+  }
   if (kControlKeys[event.key] !== undefined) return [kControlKeys[event.key]];
   // Ctrl-C is the break key at a prompt; other Ctrl keys stay the browser's.
-  if (ctrl) return event.key.toLowerCase() === 'c' ? [0x03] : null;
+  if (ctrl) return event.key.toLowerCase() === 'c' ? [kKey.ctrlC] : null;
   return CharacterBytes(event.key);
 }
 
@@ -62,6 +82,6 @@ function DosKeyBytes(event) {
 // the page as input rather than as key presses.
 function TypedBytes(text) {
   const bytes = [];
-  for (const ch of text) bytes.push(...(ch === '\n' ? [0x0d] : CharacterBytes(ch) || []));
+  for (const ch of text) bytes.push(...(ch === '\n' ? [kKey.enter] : CharacterBytes(ch) || []));
   return bytes;
 }

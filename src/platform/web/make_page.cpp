@@ -1,8 +1,11 @@
-// vadazud-make-page TEMPLATE MODULE OUTPUT SCRIPT...: makes the web page
-// without its document. The template's scripts mark receives the glyph table
-// and the scripts, its module mark the module in base64; the document's and
-// the title's marks stay for vadazud-gen --html, which checks that each is
-// there exactly once.
+// vadazud-make-page TEMPLATE MODULE OUTPUT CONSTANTS SCRIPT...: makes the web
+// page without its document. CONSTANTS receives what the scripts need of the
+// C++ headers (the glyph table, the key codes, the screen's size, the shapes
+// of the line glyphs); the template's scripts mark receives those and the
+// scripts, its module mark the module in base64. The module must import
+// nothing but the hooks of "host", each of which the scripts name as a
+// property ("KeyWait:"). The document's and the title's marks stay for
+// vadazud-gen --html, which checks that each is there exactly once.
 #include <stdio.h>
 
 #include <fstream>
@@ -10,9 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/emulated/pc.h"
+#include "platform/scan_codes.h"
 #include "platform/terminal/cp437.h"
 #include "platform/web/base64.h"
 #include "platform/web/page_marks.h"
+#include "platform/web/shapes.h"
 
 namespace {
 
@@ -23,11 +29,43 @@ bool Read(const std::string& path, std::string* bytes) {
   return !file.bad();
 }
 
+bool Write(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+  out.close();
+  return !out.fail();
+}
+
 size_t Count(const std::string& text, const std::string& piece) {
   size_t count = 0;
   for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
     ++count;
   return count;
+}
+
+// ---- What the scripts need of the C++ headers -----------------------------------
+
+std::string Number(double value) {
+  char text[32];
+  snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::string Hex(unsigned value) {
+  char text[16];
+  snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+// "const name = {key: value, ...};" of the entries given.
+std::string Table(const char* name,
+                  const std::vector<std::pair<std::string, std::string>>& entries) {
+  std::string table = std::string("const ") + name + " = {";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    table += i % 6 == 0 ? "\n  " : " ";
+    table += entries[i].first + ": " + entries[i].second + ",";
+  }
+  return table + "\n};\n";
 }
 
 // The glyph of each code page 437 byte, as a string the screen indexes by byte.
@@ -41,6 +79,121 @@ std::string GlyphTable() {
   }
   return table + "';\n";
 }
+
+// The DOS key bytes: ordinary keys' characters, extended keys' scan codes,
+// and Alt with a key of the main block by the key's unshifted US character.
+std::string KeyTables() {
+  const auto code = [](uint8_t value) { return Hex(value); };
+  std::string tables = Table("kKey", {{"ctrlC", code(kKeyCtrlC)},
+                                      {"backspace", code(kKeyBackspace)},
+                                      {"tab", code(kKeyTab)},
+                                      {"enter", code(kKeyEnter)},
+                                      {"esc", code(kKeyEsc)}});
+  tables += Table("kScan", {{"f1", code(kScanF1)},
+                            {"shiftF1", code(kScanShiftF1)},
+                            {"ctrlF1", code(kScanCtrlF1)},
+                            {"altF1", code(kScanAltF1)},
+                            {"home", code(kScanHome)},
+                            {"up", code(kScanUp)},
+                            {"pgUp", code(kScanPgUp)},
+                            {"left", code(kScanLeft)},
+                            {"right", code(kScanRight)},
+                            {"end", code(kScanEnd)},
+                            {"down", code(kScanDown)},
+                            {"pgDn", code(kScanPgDn)},
+                            {"ins", code(kScanIns)},
+                            {"del", code(kScanDel)},
+                            {"ctrlLeft", code(kScanCtrlLeft)},
+                            {"ctrlRight", code(kScanCtrlRight)},
+                            {"ctrlEnd", code(kScanCtrlEnd)},
+                            {"ctrlPgDn", code(kScanCtrlPgDn)},
+                            {"ctrlHome", code(kScanCtrlHome)},
+                            {"ctrlPgUp", code(kScanCtrlPgUp)}});
+  std::vector<std::pair<std::string, std::string>> alt;
+  const auto quoted = [](char key) {
+    return std::string("'") + (key == '\'' || key == '\\' ? "\\" : "") + key + "'";
+  };
+  for (char letter = 'a'; letter <= 'z'; ++letter)
+    alt.push_back({quoted(letter), code(kScanAltLetter[letter - 'a'])});
+  for (int digit = 1; digit <= 10; ++digit)
+    alt.push_back({quoted(static_cast<char>('0' + digit % 10)), code(kScanAlt1 + digit - 1)});
+  for (const AltPunctuation& key : kScanAltPunctuation)
+    alt.push_back({quoted(key.key), code(key.scan_code)});
+  return tables + Table("kScanAlt", alt);
+}
+
+std::string ShapeTables() {
+  std::vector<std::pair<std::string, std::string>> shades, boxes, blocks;
+  for (size_t i = 0; i < std::size(web::kShades); ++i)
+    shades.push_back({Hex(web::kFirstShade + i), Number(web::kShades[i])});
+  for (size_t i = 0; i < std::size(web::kBoxArms); ++i)
+    boxes.push_back({Hex(web::kFirstBox + i), std::string("'") + web::kBoxArms[i] + "'"});
+  for (size_t i = 0; i < std::size(web::kBlocks); ++i) {
+    std::string part = "[";
+    for (const double fraction : web::kBlocks[i]) {
+      if (part.size() > 1) part += ", ";
+      part += Number(fraction);
+    }
+    blocks.push_back({Hex(web::kFirstBlock + i), part + "]"});
+  }
+  return Table("kShades", shades) + Table("kBoxArms", boxes) + Table("kBlocks", blocks);
+}
+
+std::string Constants() {
+  return "// Made by vadazud-make-page from the C++ headers.\n" + GlyphTable() +
+         "const kRows = " + std::to_string(kScreenRows) +
+         ", kColumns = " + std::to_string(kScreenColumns) +
+         ", kRowBytes = " + std::to_string(kRowBytes) +
+         ", kVideoBytes = " + std::to_string(emu::kVideoBytes) + ";\n" + KeyTables() +
+         ShapeTables();
+}
+
+// ---- The module's imports -------------------------------------------------------
+
+// An unsigned LEB128 number of the module at `at`, which moves past it.
+uint32_t ReadNumber(const std::string& bytes, size_t* at) {
+  uint32_t value = 0;
+  for (int shift = 0; *at < bytes.size() && shift < 35; shift += 7) {
+    const uint8_t byte = static_cast<uint8_t>(bytes[(*at)++]);
+    value |= (byte & 0x7Fu) << shift;
+    if (!(byte & 0x80)) break;
+  }
+  return value;
+}
+
+std::string ReadName(const std::string& bytes, size_t* at) {
+  const uint32_t length = ReadNumber(bytes, at);
+  const std::string name = bytes.substr(*at, length);
+  *at += length;
+  return name;
+}
+
+// Each import of the module, as "module.name"; empty when the module holds
+// no import section.
+std::vector<std::string> Imports(const std::string& module) {
+  std::vector<std::string> imports;
+  constexpr uint8_t kImportSection = 2, kFunction = 0;
+  for (size_t at = 8; at < module.size();) {  // behind the magic number and the version
+    const uint8_t section = static_cast<uint8_t>(module[at++]);
+    const uint32_t size = ReadNumber(module, &at);
+    if (section != kImportSection) {
+      at += size;
+      continue;
+    }
+    for (uint32_t count = ReadNumber(module, &at); count > 0; --count) {
+      const std::string from = ReadName(module, &at);
+      const std::string name = ReadName(module, &at);
+      imports.push_back(from + "." + name);
+      // The hooks are functions: a type index follows. Anything else is no hook.
+      if (module[at++] != kFunction) return {"(an import that is no function)"};
+      ReadNumber(module, &at);
+    }
+    break;
+  }
+  return imports;
+}
+
+// ---- The page -------------------------------------------------------------------
 
 bool Replace(std::string* page, const std::string& mark, const std::string& with) {
   const size_t at = page->find(mark);
@@ -57,13 +210,15 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) return Fail("usage: vadazud-make-page TEMPLATE MODULE OUTPUT SCRIPT...");
+  if (argc < 5) return Fail("usage: vadazud-make-page TEMPLATE MODULE OUTPUT CONSTANTS SCRIPT...");
   std::string page, module;
   if (!Read(argv[1], &page)) return Fail(std::string("cannot read ") + argv[1]);
   if (!Read(argv[2], &module)) return Fail(std::string("cannot read ") + argv[2]);
 
-  std::string scripts = "'use strict';\n" + GlyphTable();
-  for (int i = 4; i < argc; ++i) {
+  const std::string constants = Constants();
+  if (!Write(argv[4], constants)) return Fail(std::string("cannot write ") + argv[4]);
+  std::string scripts = "'use strict';\n" + constants;
+  for (int i = 5; i < argc; ++i) {
     std::string script;
     if (!Read(argv[i], &script)) return Fail(std::string("cannot read ") + argv[i]);
     // Inside the page's script element these would end it or be filled in.
@@ -72,15 +227,17 @@ int main(int argc, char** argv) {
         return Fail(std::string(argv[i]) + " holds \"" + mark + "\"");
     scripts += "\n" + script;
   }
+  for (const std::string& import : Imports(module)) {
+    if (import.rfind("host.", 0) != 0)
+      return Fail(std::string(argv[2]) + " imports " + import + ", which no page offers");
+    if (scripts.find(import.substr(5) + ":") == std::string::npos)
+      return Fail("no script answers " + import + ", which " + argv[2] + " imports");
+  }
   if (!Replace(&page, web::kScriptsMark, scripts) ||
       !Replace(&page, web::kModuleMark, web::Base64(module)))
     return Fail(std::string(argv[1]) + " needs each of its marks once");
   if (Count(page, web::kDocumentMark) != 1 || Count(page, web::kTitleMark) != 1)
     return Fail(std::string(argv[1]) + " needs one document mark and one title mark");
-
-  std::ofstream out(argv[3], std::ios::binary);
-  out << page;
-  out.close();
-  if (!out) return Fail(std::string("cannot write ") + argv[3]);
+  if (!Write(argv[3], page)) return Fail(std::string("cannot write ") + argv[3]);
   return 0;
 }

@@ -1,21 +1,22 @@
-// The page: runs the viewer of the document it carries on a Pc, shows the
-// PC's screen, hands it the keys, prints its printer stream, downloads the
-// files it writes, and says when it has ended.
+// The page: runs the viewer of the document it carries (module.js), shows
+// the PC's screen, hands it the keys, prints its printer stream, downloads
+// the files it writes, and says when it has ended.
 
 // Extended keys and characters the touch buttons send.
 const kButtonKeys = {
-  pgup: [0x00, 0x49],
-  pgdn: [0x00, 0x51],
-  find: [0x46],        // F
-  help: [0x00, 0x3b],  // F1
-  esc: [0x1b],
+  pgup: [0, kScan.pgUp],
+  pgdn: [0, kScan.pgDn],
+  find: ['F'.charCodeAt(0)],
+  help: [0, kScan.f1],
+  esc: [kKey.esc],
 };
 
 const page = {
   module: null,  // the compiled viewer
   block: null,   // the document's image block
   screen: null,
-  pc: null,          // the PC of the run going on; null once it has ended
+  machine: null,     // the PC of the run going on; null once it has ended
+  keys: [],          // keys typed that the PC has not yet been handed
   wake: null,        // ends the run's wait for keys
   printJob: [],      // the printer stream since the last print job ended
   audio: null,       // the beep's, made at the first beep
@@ -27,34 +28,39 @@ const page = {
 async function Start() {
   document.getElementById('ended').hidden = true;
   ShowButtons(true);
-  const pc = new Pc('cga');
-  pc.onKeyWait = () => WaitForKeys(pc);
-  pc.onPrinter = (bytes) => {
-    page.printJob.push(...bytes);
-    return bytes.length;
-  };
-  pc.onPrintJobEnd = EndPrintJob;
-  pc.onBeep = Beep;
-  pc.disk = {create: DownloadFile};
-  page.pc = pc;
   let outcome;
+  let machine = null;
   try {
-    outcome = await RunViewer(page.module, page.block, pc);
+    outcome = await RunViewer(page.module, page.block, {
+      started: (started) => {
+        machine = page.machine = started;
+      },
+      keyWait: WaitForKeys,
+      printerWrite: (bytes) => {
+        page.printJob.push(...bytes);
+        return bytes.length;
+      },
+      printJobEnd: EndPrintJob,
+      beep: Beep,
+      ...Downloads(),
+    });
   } catch (fault) {
     outcome = {fault};
   }
   page.printJob = [];  // a print cut short by a fault
-  page.screen.show(pc);
+  if (machine) page.screen.show(machine);
   page.screen.cursor.hidden = true;
-  page.pc = null;
+  page.machine = null;
+  page.keys = [];
   page.wake = null;
   ShowEnd(outcome);
 }
 
 // The viewer waits for a key: the screen shows what it drew, and the run goes
 // on when keys come.
-function WaitForKeys(pc) {
-  page.screen.show(pc);
+function WaitForKeys(machine) {
+  if (page.keys.length) return HandKeys();
+  page.screen.show(machine);
   if (!page.shownOnce) {
     page.shownOnce = true;
     requestAnimationFrame(() => performance.mark('vadazud-first-screen'));
@@ -64,12 +70,19 @@ function WaitForKeys(pc) {
   });
 }
 
+// The keys typed into the PC's key stream.
+function HandKeys() {
+  page.machine.pushKeys(page.keys);
+  page.keys = [];
+  return true;
+}
+
 function PushKeys(bytes) {
-  if (!page.pc || bytes.length === 0) return;
-  page.pc.pushKeys(bytes);
+  if (!page.machine || bytes.length === 0) return;
+  page.keys.push(...bytes);
   const wake = page.wake;
   page.wake = null;
-  if (wake) wake(true);
+  if (wake) wake(HandKeys());
 }
 
 function ShowEnd(outcome) {
@@ -138,27 +151,36 @@ function EndPrintJob() {
   return true;
 }
 
-// A file the viewer creates: its bytes are downloaded under its name when the
-// viewer closes it, and not at all when it drops it.
-function DownloadFile(name) {
-  const bytes = [];
+// The files the viewer writes, by DOS handle: each is downloaded under its
+// name when the viewer closes it, and not at all when the run ends first.
+function Downloads() {
+  const files = new Map();
+  let next = 5;  // after the standard handles
   return {
-    write: (more) => {
-      bytes.push(...more);
-      return more.length;
+    fileCreate: (name) => {
+      files.set(next, {name, parts: []});
+      return next++;
     },
-    close: () => {
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(
-          new Blob([Uint8Array.from(bytes)], {type: 'application/octet-stream'}));
-      link.download = Array.from(name, (byte) => kGlyphs[byte]).join('');
-      document.body.append(link);
-      link.click();
-      link.remove();
-      setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+    fileWrite: (handle, bytes) => {
+      files.get(handle).parts.push(bytes.slice());
+      return bytes.length;
     },
-    drop: () => {},
+    fileClose: (handle) => {
+      Download(files.get(handle));
+      files.delete(handle);
+      return true;
+    },
   };
+}
+
+function Download(file) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob(file.parts, {type: 'application/octet-stream'}));
+  link.download = Array.from(file.name, (byte) => kGlyphs[byte]).join('');
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 60000);
 }
 
 // The PC's speaker: a short tone.
@@ -180,7 +202,7 @@ function Beep() {
 
 function ListenForKeys() {
   window.addEventListener('keydown', (event) => {
-    if (!page.pc) return;
+    if (!page.machine) return;
     const bytes = DosKeyBytes(event);
     if (!bytes) return;
     event.preventDefault();
@@ -191,9 +213,9 @@ function ListenForKeys() {
   const keyboard = document.getElementById('keyboard');
   keyboard.addEventListener('input', (event) => {
     if (event.inputType === 'deleteContentBackward')
-      PushKeys([0x08]);
+      PushKeys([kKey.backspace]);
     else if (event.inputType === 'insertLineBreak')
-      PushKeys([0x0d]);
+      PushKeys([kKey.enter]);
     else if (event.data)
       PushKeys(TypedBytes(event.data));
     keyboard.value = '';

@@ -1,8 +1,9 @@
 // The PC's 80x25 screen on a canvas: each cell's character in code page 437
 // (kGlyphs, made from the native build's glyph table) in the colours of its
 // attribute, the BIOS cursor over it, and the rows as text for reading
-// aloud and copying. Line and block characters are drawn as shapes, edge to
-// edge, so that frames join whatever font the browser has.
+// aloud and copying. Line, block and shade characters are drawn as shapes
+// (kBoxArms, kBlocks, kShades, by byte), edge to edge, so that frames join
+// whatever font the browser has.
 
 // The 16 PC colours: black, blue, green, cyan, red, magenta, brown, light
 // grey, then their bright forms.
@@ -11,28 +12,6 @@ const kPcColours = [
   '#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
   '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff',
 ];
-// clang-format on
-
-// The arms of each box-drawing character from the cell's centre: up, down,
-// left, right; 1 a single line, 2 a double one.
-// clang-format off
-const kBoxArms = {
-  '│': '1100', '┤': '1110', '╡': '1120', '╢': '2210', '╖': '0210', '╕': '0120', '╣': '2220',
-  '║': '2200', '╗': '0220', '╝': '2020', '╜': '2010', '╛': '1020', '┐': '0110', '└': '1001',
-  '┴': '1011', '┬': '0111', '├': '1101', '─': '0011', '┼': '1111', '╞': '1102', '╟': '2201',
-  '╚': '2002', '╔': '0202', '╩': '2022', '╦': '0222', '╠': '2202', '═': '0022', '╬': '2222',
-  '╧': '1022', '╨': '2011', '╤': '0122', '╥': '0211', '╙': '2001', '╘': '1002', '╒': '0102',
-  '╓': '0201', '╫': '2211', '╪': '1122', '┘': '1010', '┌': '0101',
-};
-
-// Block characters: the part of the cell they fill, as fractions left, top,
-// width, height.
-const kBlocks = {
-  '█': [0, 0, 1, 1], '▄': [0, 0.5, 1, 0.5], '▀': [0, 0, 1, 0.5],
-  '▌': [0, 0, 0.5, 1], '▐': [0.5, 0, 0.5, 1],
-};
-// Shades: how much of the foreground shows through.
-const kShades = {'░': 0.25, '▒': 0.5, '▓': 0.75};
 // clang-format on
 
 // ---- Attributes --------------------------------------------------------------
@@ -140,7 +119,7 @@ class Screen {
     this.cursor = element.querySelector('.cursor');  // the BIOS cursor, over the canvas
     this.text = element.querySelector('.text');      // the rows as text
     this.ctx = this.canvas.getContext('2d', {alpha: false});
-    this.pc = null;                                          // the PC shown
+    this.machine = null;                                     // the PC shown (module.js)
     this.shown = new Int32Array(kRows * kColumns).fill(-1);  // char | attr << 8 | blink << 16 drawn
     this.font = null;                                        // the canvas font that fits a cell
     // Of every line drawn, the same in every cell, which may be a pixel wider
@@ -149,35 +128,37 @@ class Screen {
     new ResizeObserver((entries) => this.resize(entries[0])).observe(this.canvas);
   }
 
-  // Shows `pc`'s active page and cursor; draws only the cells that changed.
-  show(pc) {
-    if (pc !== this.pc) this.shown.fill(-1);
-    this.pc = pc;
+  // Shows the screen of `machine` (its screen(): page 0 of the active
+  // adapter and the cursor); draws only the cells that changed.
+  show(machine) {
+    if (machine !== this.machine) this.shown.fill(-1);
+    this.machine = machine;
     if (!this.canvas.width) return;  // not laid out yet: resize draws it
-    const page = pc.activePage();
-    const blinking = pc.blinking();
-    const adapterStyle = pc.monochrome() ? MonoStyle : ColourStyle;
-    const style = (attr) => adapterStyle(attr, blinking);
+    const screen = machine.screen();
+    const page = screen.page;
+    const adapterStyle = screen.monochrome ? MonoStyle : ColourStyle;
+    const style = (attr) => adapterStyle(attr, screen.blinking);
     const rows = [];
     for (let row = 0; row < kRows; ++row) {
       let line = '';
       for (let column = 0; column < kColumns; ++column) {
         const at = row * kRowBytes + column * 2;
-        const cell = page[at] | (page[at + 1] << 8) | (blinking << 16);
+        const cell = page[at] | (page[at + 1] << 8) | (screen.blinking << 16);
         line += kGlyphs[page[at]];
         if (this.shown[row * kColumns + column] === cell) continue;
         this.shown[row * kColumns + column] = cell;
-        this.drawCell(row, column, kGlyphs[page[at]], style(page[at + 1]));
+        this.drawCell(row, column, page[at], style(page[at + 1]));
       }
       rows.push(line);
     }
     this.text.textContent = rows.join('\n');
     this.element.style.outlineColor =
-        pc.monochrome() ? kPcColours[0] : kPcColours[pc.border & 0x0f];
-    this.showCursor(pc, style);
+        screen.monochrome ? kPcColours[0] : kPcColours[screen.border & 0x0f];
+    this.showCursor(screen, style);
   }
 
-  drawCell(row, column, glyph, style) {
+  // Draws the character `byte` of code page 437 in `style`.
+  drawCell(row, column, byte, style) {
     const ctx = this.ctx;
     const x0 = Math.round((column * this.canvas.width) / kColumns);
     const x1 = Math.round(((column + 1) * this.canvas.width) / kColumns);
@@ -186,10 +167,10 @@ class Screen {
     ctx.fillStyle = style.bg;
     ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
     ctx.fillStyle = style.fg;
-    if (kBoxArms[glyph]) {
-      DrawBox(ctx, kBoxArms[glyph], x0, y0, x1, y1, this.thickness, style.fg, style.bg);
-    } else if (kBlocks[glyph]) {
-      const [left, top, width, height] = kBlocks[glyph];
+    if (kBoxArms[byte]) {
+      DrawBox(ctx, kBoxArms[byte], x0, y0, x1, y1, this.thickness, style.fg, style.bg);
+    } else if (kBlocks[byte]) {
+      const [left, top, width, height] = kBlocks[byte];
       const w = x1 - x0;
       const h = y1 - y0;
       const bx = x0 + Math.round(left * w);
@@ -197,33 +178,32 @@ class Screen {
       ctx.fillRect(
           bx, by, x0 + Math.round((left + width) * w) - bx,
           y0 + Math.round((top + height) * h) - by);
-    } else if (kShades[glyph]) {
-      ctx.globalAlpha = kShades[glyph];
+    } else if (kShades[byte]) {
+      ctx.globalAlpha = kShades[byte];
       ctx.fillRect(x0, y0, x1 - x0, y1 - y0);
       ctx.globalAlpha = 1;
-    } else if (glyph !== ' ' && glyph !== '\u00a0') {
+    } else if (kGlyphs[byte].trim()) {  // not a blank
       ctx.font = this.font;
-      ctx.fillText(glyph, (x0 + x1) / 2, (y0 + y1) / 2, x1 - x0);
+      ctx.fillText(kGlyphs[byte], (x0 + x1) / 2, (y0 + y1) / 2, x1 - x0);
     }
     if (style.underline) ctx.fillRect(x0, y1 - 2 * this.thickness, x1 - x0, this.thickness);
   }
 
   // The BIOS cursor: scan lines of a cell of 8 (colour) or 14 (monochrome)
   // lines; the shape's bit 13 hides it.
-  showCursor(pc, style) {
-    const lines = pc.monochrome() ? 14 : 8;
-    const first = (pc.cursorShape >> 8) & 0x1f;
-    const last = pc.cursorShape & 0x1f;
-    const hidden = pc.cursorShape & 0x2000 || first > last || first >= lines;
-    const onScreen = pc.cursorRow < kRows && pc.cursorColumn < kColumns;
+  showCursor(screen, style) {
+    const lines = screen.monochrome ? 14 : 8;
+    const first = (screen.cursorShape >> 8) & 0x1f;
+    const last = screen.cursorShape & 0x1f;
+    const hidden = screen.cursorShape & 0x2000 || first > last || first >= lines;
+    const onScreen = screen.cursorRow < kRows && screen.cursorColumn < kColumns;
     this.cursor.hidden = hidden || !onScreen;
     if (this.cursor.hidden) return;
-    const page = pc.activePage();
-    const attr = page[pc.cursorRow * kRowBytes + pc.cursorColumn * 2 + 1];
+    const attr = screen.page[screen.cursorRow * kRowBytes + screen.cursorColumn * 2 + 1];
     const height = Math.min(last, lines - 1) + 1 - first;
     Object.assign(this.cursor.style, {
-      left: `${(pc.cursorColumn * 100) / kColumns}%`,
-      top: `${((pc.cursorRow + first / lines) * 100) / kRows}%`,
+      left: `${(screen.cursorColumn * 100) / kColumns}%`,
+      top: `${((screen.cursorRow + first / lines) * 100) / kRows}%`,
       width: `${100 / kColumns}%`,
       height: `${((height / lines) * 100) / kRows}%`,
       background: style(attr).fg,
@@ -242,7 +222,7 @@ class Screen {
     this.fitFont(width / kColumns, height / kRows);
     this.thickness = Math.max(1, Math.round(width / kColumns / 9));
     this.shown.fill(-1);
-    if (this.pc) this.show(this.pc);
+    if (this.machine) this.show(this.machine);
   }
 
   fitFont(cellWidth, cellHeight) {
