@@ -62,6 +62,7 @@ int Emulator::SetTermProp(VTermProp prop, VTermValue* value, void* self) {
     terminal->alternate_screen_seen_ |= value->boolean;
   }
   if (prop == VTERM_PROP_CURSORVISIBLE) terminal->cursor_visible_ = value->boolean;
+  if (prop == VTERM_PROP_TITLE) terminal->title_ = value->string;
   return 1;
 }
 
@@ -277,10 +278,19 @@ void ExpectRestored(VirtualTerminal& terminal) {
   EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\033[A") << "cursor keys left in application mode";
   EXPECT_TRUE(SameModes(terminal.modes(), terminal.modes_at_start()));
   EXPECT_EQ(terminal.Text().find("ESC:Exit"), std::string::npos);
-  const size_t asked = terminal.output().rfind("\033[?1036h");
-  if (asked != std::string::npos) {
-    EXPECT_NE(terminal.output().find("\033[?1036r", asked), std::string::npos)
-        << "Alt key setting not put back";
+  // Each setting asked for is given back after the last time it was.
+  struct Setting {
+    const char* asked;
+    const char* given_back;
+  };
+  for (const Setting& setting :
+       {Setting{"\033[?1036h", "\033[?1036r"}, Setting{"\033[?1007h", "\033[?1007r"},
+        Setting{"\033[22;0t", "\033[23;0t"}}) {
+    const size_t asked = terminal.output().rfind(setting.asked);
+    if (asked != std::string::npos) {
+      EXPECT_NE(terminal.output().find(setting.given_back, asked), std::string::npos)
+          << testing::PrintToString(setting.asked) << " not given back";
+    }
   }
 }
 

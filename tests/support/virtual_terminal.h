@@ -50,6 +50,7 @@ class Emulator {
   bool alternate_screen() const { return alternate_screen_; }
   bool alternate_screen_seen() const { return alternate_screen_seen_; }  // at any time
   bool cursor_visible() const { return cursor_visible_; }
+  const std::string& title() const { return title_; }  // the window's, as last set
   int bells() const { return bells_; }
   VTermPos cursor() const;
   // What the terminal sends for `key` in its current keyboard modes.
@@ -68,6 +69,7 @@ class Emulator {
   bool alternate_screen_ = false;
   bool alternate_screen_seen_ = false;
   bool cursor_visible_ = true;
+  std::string title_;
   int bells_ = 0;
 };
 
@@ -117,8 +119,8 @@ bool SameModes(const termios& a, const termios& b);
 
 // Checks (gtest) that the terminal is as before the program ran: the
 // shell's screen, the cursor shown, cursor keys in their normal mode, the
-// line discipline as found, and xterm's Alt key setting, where the program
-// changed it, put back.
+// line discipline as found, and where the program changed them the title
+// and xterm's Alt key and wheel settings put back.
 void ExpectRestored(VirtualTerminal& terminal);
 
 }  // namespace vt

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "image/state.h"
 #include "platform/emulated/files.h"
 #include "platform/emulated/run.h"
 #include "platform/native/image_file.h"
@@ -59,17 +60,28 @@ int main(int argc, char** argv) {
   // A reader gone from a pipe is a failed write, not the end of the program.
   signal(SIGPIPE, SIG_IGN);
 
-  terminal::Open();
+  terminal::Open(Header.CloneName, Header.LineCount);
   emu::Pc pc(terminal::WantsMonochrome() ? emu::Adapter::kMda : emu::Adapter::kCga);
   emu::Files files;
   pc.disk = &files;
   native::Printer printer(getenv("VADAZUD_PRINTER"));
-  pc.SetArguments(std::vector<std::string>(argv + 1, argv + argc));
+  // A terminal that cannot place the cursor reads the document as the "/s"
+  // listing, its lines ended by CR LF, as text in the locale's characters.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool reads_lines = terminal::ReadsLines();
+  if (reads_lines && (args.empty() || args == std::vector<std::string>{"/c"})) args = {"/s"};
+  const bool lines_to_terminal = reads_lines && terminal::ShowsStandardOutput();
+  pc.SetArguments(args);
   // Why the viewer stopped the program, if it did: it then ends with status 1.
   std::string failure;
-  pc.stdout_redirected = !terminal::ShowsStandardOutput();
+  pc.stdout_redirected = reads_lines || !terminal::ShowsStandardOutput();
   // A listing that cannot be written ends the viewer at once.
-  pc.on_stdout = [&failure, stdout_closed](const uint8_t* bytes, uint32_t count) -> long {
+  pc.on_stdout = [&failure, stdout_closed, lines_to_terminal](const uint8_t* bytes,
+                                                              uint32_t count) -> long {
+    if (lines_to_terminal) {
+      terminal::ShowText(bytes, count);
+      return count;
+    }
     // A closed standard output only has /dev/null holding its place.
     const int error = stdout_closed                                            ? EBADF
                       : native::WriteAll(STDOUT_FILENO, bytes, count) == count ? 0
@@ -93,9 +105,8 @@ int main(int argc, char** argv) {
     return printed;
   };
   printer.WatchKeys(terminal::PendingKeysFd, [&pc] { return terminal::TakeCancelKey(pc); });
-  pc.on_screen_use = [&failure] {
-    if (!terminal::UseScreen(&failure)) emu::Stop();
-  };
+  pc.on_screen_use = terminal::UseScreen;
+  pc.on_page_shown = terminal::PageShown;
   pc.on_teletype = terminal::ShowConsole;
   pc.on_beep = terminal::Beep;
   // The rest of the document is checked once the first screen is out, and

@@ -21,6 +21,7 @@
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/palette.h"
+#include "platform/terminal/position.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminfo.h"
 
@@ -36,11 +37,19 @@ constexpr int kUsualRows = 24, kUsualColumns = 80;  // a terminal that tells no 
 constexpr char kCtrlC[] = "\x03";
 constexpr char kCtrlZ[] = "\x1a";
 constexpr char kEsc[] = "\x1b";
-// xterm sends Alt+key as ESC and the key (metaSendsEscape, DECSET 1036)
-// while the viewer runs; the setting is saved first and restored after.
-constexpr char kSaveAltSetting[] = "\033[?1036s";
-constexpr char kAltAsEscape[] = "\033[?1036h";
-constexpr char kRestoreAltSetting[] = "\033[?1036r";
+// While the viewer runs, xterm sends Alt+key as ESC and the key
+// (metaSendsEscape, DECSET 1036) and the mouse wheel as the cursor keys on
+// the alternate screen (alternateScroll, DECSET 1007); its own settings
+// are saved first and restored after.
+constexpr char kSaveAndSetXtermModes[] = "\033[?1036s\033[?1036h\033[?1007s\033[?1007h";
+constexpr char kSetXtermModes[] = "\033[?1036h\033[?1007h";
+constexpr char kRestoreXtermModes[] = "\033[?1036r\033[?1007r";
+// The title the terminal had, kept on its title stack (XTWINOPS 22 and
+// 23) while the viewer sets its own; xterm's own way to set a title.
+constexpr char kSaveTitle[] = "\033[22;0t";
+constexpr char kRestoreTitle[] = "\033[23;0t";
+constexpr char kXtermTitleStart[] = "\033]2;";
+constexpr char kXtermTitleEnd[] = "\a";
 
 enum class Mode {
   kHeadless,  // no terminal
@@ -54,24 +63,30 @@ struct Session {
   bool own_fd = false;              // opened here (the controlling terminal)
   unibi_term* entry = nullptr;      // its type's terminfo entry, until its keys are taken
   Capabilities caps;                // read from it
-  bool can_draw = false;            // its type can place the cursor
-  std::string unusable;             // else why not
+  bool can_draw = false;            // its type can place the cursor: else it reads lines
   bool keys_from_terminal = false;  // standard input is that terminal
   bool shows_stdout = false;        // and so is standard output
   bool monochrome = false;
   bool utf8 = true;                // the locale's character set is UTF-8
-  bool alt_as_escape = false;      // the terminal is asked for DECSET 1036
+  bool xterm_modes = false;        // the terminal is asked for xterm's Alt and wheel modes
   bool raw = false;                // line mode: the terminal gives every key as bytes
   termios modes;                   // the terminal's modes as found
   std::optional<KeyDecoder> keys;  // made at the first key read
   int escape_delay_ms = kEscapeDelayMs;
   // Full screen.
-  std::string enter;         // what puts the terminal into full screen, saving its settings
-  std::string reassert;      // the same for a terminal still in it, without saving again
-  std::string leave;         // what gives the terminal back its screen and settings
-  std::string pending;       // of those, what goes out with the next frame
-  bool entered = false;      // `enter` has gone out: `leave` is due
-  std::string clear_after;   // no alternate screen: clears the screen after full screen
+  std::string enter;        // what puts the terminal into full screen, saving its settings
+  std::string reassert;     // the same for a terminal still in it, without saving again
+  std::string leave;        // what gives the terminal back its screen and settings
+  std::string pending;      // of those, what goes out with the next frame
+  bool entered = false;     // `enter` has gone out: `leave` is due
+  std::string clear_after;  // no alternate screen: clears the screen after full screen
+  // Where the reader is.
+  std::string document_name;
+  int document_lines = 0;
+  int top_line = -1;        // the top of the page shown last, -1 before the first
+  std::string title_start;  // how the terminal takes a title; empty where it takes none
+  std::string title_end;
+  std::string title_sent;    // the title last sent since the screen was taken up
   std::string console_text;  // line mode: console text not yet written
   bool line_open = false;    // line mode's last text did not end its line
   std::string last_message;  // console text since the last key wait
@@ -81,11 +96,16 @@ Session session;
 
 // ---- Text for the terminal -----------------------------------------------------
 
-// Console characters in the locale's form; the controls the teletype acts
-// on stay controls, every other byte shows its glyph.
+// Console characters in the locale's form, for the terminal in the modes
+// the shell had: the controls the teletype acts on stay controls, every
+// other byte shows its glyph. Where the terminal makes LF into CR LF
+// itself, a CR before LF would come twice.
 std::string TerminalText(const std::string& console) {
+  const bool adds_cr = (session.modes.c_oflag & OPOST) && (session.modes.c_oflag & ONLCR);
   std::string text;
-  for (const char ch : console) {
+  for (size_t at = 0; at < console.size(); ++at) {
+    const char ch = console[at];
+    if (ch == '\r' && adds_cr && at + 1 < console.size() && console[at + 1] == '\n') continue;
     if (ch == '\r' || ch == '\n' || ch == '\b' || ch == '\a')
       text += ch;
     else
@@ -136,30 +156,45 @@ void ApplyFullScreenModes() {
 
 // ---- The terminal type -----------------------------------------------------------
 
+// xterm and the terminals that take its type.
+bool IsXterm() {
+  const char* type = getenv("TERM");
+  return type && strncmp(type, "xterm", 5) == 0;
+}
+
 // Reads the terminal type's entry once: it tells whether the screen can be
-// shown, and how, the colours and the keys.
+// shown, and how, the colours, the title and the keys. Without a type, or
+// one without an entry or a way to place the cursor, the terminal reads
+// lines.
 void LearnTerminalType() {
   const char* type = getenv("TERM");
-  if (!type || !*type) {
-    session.unusable =
-        "TERM is not set; the viewer needs a terminal type that can place the cursor";
-    return;
-  }
-  const std::string named = "terminal type \"" + std::string(type) + "\"";
+  if (!type || !*type) return;
   session.entry = unibi_from_term(type);
-  if (!session.entry) {
-    session.unusable =
-        named + " is unknown (no terminfo entry); the viewer needs one that can place the cursor";
-    return;
+  if (!session.entry) return;
+  const Capabilities& caps = session.caps = CapabilitiesOf(session.entry);
+  session.can_draw = !caps.cup.empty();
+  if (!session.can_draw) return;
+  if (caps.colours < 8 || caps.setaf.empty() || caps.setab.empty()) session.monochrome = true;
+  const char* tsl = unibi_get_str(session.entry, unibi_to_status_line);
+  const char* fsl = unibi_get_str(session.entry, unibi_from_status_line);
+  if (tsl && fsl && *tsl) {
+    session.title_start = Format(tsl, 0);
+    session.title_end = Format(fsl, 0);
+  } else if (IsXterm()) {
+    session.title_start = kXtermTitleStart;
+    session.title_end = kXtermTitleEnd;
   }
-  session.caps = CapabilitiesOf(session.entry);
-  session.can_draw = !session.caps.cup.empty();
-  if (!session.can_draw) {
-    session.unusable = named + " cannot place the cursor, which the viewer needs";
-    return;
+}
+
+// The document's name as a title may carry it: in the locale's characters,
+// without control characters.
+std::string TitleName(const std::string& name) {
+  std::string text;
+  for (const char ch : name) {
+    const uint8_t byte = static_cast<uint8_t>(ch);
+    if (byte >= 0x20 && byte != 0x7F) text += TextGlyph(byte);
   }
-  if (session.caps.colours < 8 || session.caps.setaf.empty() || session.caps.setab.empty())
-    session.monochrome = true;
+  return text;
 }
 
 // The key decoder, made when the first key is read rather than before
@@ -172,12 +207,6 @@ void PrepareKeys() {
     unibi_destroy(session.entry);
     session.entry = nullptr;
   }
-}
-
-// xterm and the terminals that take its type.
-bool IsXterm() {
-  const char* type = getenv("TERM");
-  return type && strncmp(type, "xterm", 5) == 0;
 }
 
 int EscapeDelayMs() {
@@ -213,11 +242,22 @@ void TerminalSize(int* rows, int* columns) {
 
 // ---- Full screen -----------------------------------------------------------------
 
-// Sends the pending requests and what changed on the screen, in one write.
+// Sends the pending requests, the title and what changed on the screen, in
+// one write.
 void Show(const emu::Pc& pc) {
   std::string bytes;
   bytes.swap(session.pending);
-  AppendScreen(pc, &bytes);
+  std::string position;
+  if (session.top_line >= 0) {
+    const Position where = PositionOf(session.top_line, session.document_lines);
+    position = PositionText(where);
+    const std::string title = TitleText(session.document_name, where);
+    if (!session.title_start.empty() && title != session.title_sent) {
+      bytes += session.title_start + TitleName(title) + session.title_end;
+      session.title_sent = title;
+    }
+  }
+  AppendScreen(pc, position, &bytes);
   if (bytes.empty()) return;
   if (!session.entered) {
     session.entered = true;
@@ -226,8 +266,9 @@ void Show(const emu::Pc& pc) {
   native::WriteAll(session.fd, bytes);
 }
 
-// The alternate screen, the cursor keys in keypad mode and xterm's Alt
-// setting: asked for with the first frame, given back at every way out.
+// The alternate screen, the cursor keys in keypad mode, the title and
+// xterm's Alt and wheel modes: asked for with the first frame, given back
+// at every way out.
 // Without an alternate screen the shell gets a cleared screen back, in the
 // terminal's own colours, with the cursor top left.
 void EnterFullScreen() {
@@ -240,12 +281,13 @@ void EnterFullScreen() {
   StartDisplay(caps, rows, columns);
   const std::string reset = caps.sgr0 + caps.op;
   session.clear_after = caps.smcup.empty() ? reset + caps.clear : std::string();
-  const bool alt = session.alt_as_escape;
-  session.enter = caps.smcup + (alt ? std::string(kSaveAltSetting) + kAltAsEscape : "") + caps.smkx;
-  session.reassert = caps.smcup + (alt ? kAltAsEscape : "") + caps.smkx;
-  session.leave = reset + caps.cnorm + caps.rmkx +
+  const bool xterm = session.xterm_modes, title = !session.title_start.empty();
+  session.reassert = caps.smcup + (xterm ? kSetXtermModes : "") + caps.smkx;
+  session.enter =
+      caps.smcup + (title ? kSaveTitle : "") + (xterm ? kSaveAndSetXtermModes : "") + caps.smkx;
+  session.leave = reset + caps.cnorm + caps.rmkx + (title ? kRestoreTitle : "") +
                   (session.clear_after.empty() ? caps.rmcup : session.clear_after) +
-                  (session.alt_as_escape ? kRestoreAltSetting : "");
+                  (xterm ? kRestoreXtermModes : "");
   session.pending = session.enter;
   session.mode = Mode::kFullScreen;
 }
@@ -260,10 +302,11 @@ void LeaveFullScreen() {
   RestoreModes();
 }
 
-// The screen painted anew, after `requests`.
+// The screen and the title painted anew, after `requests`.
 void Repaint(const emu::Pc& pc, const std::string& requests) {
   ApplyFullScreenModes();
   session.pending = requests;
+  session.title_sent.clear();
   ForgetDisplay();
   Show(pc);
 }
@@ -373,7 +416,9 @@ bool ReadTerminalKeys(emu::Pc& pc) {
 
 // ---- The session's verbs ---------------------------------------------------------
 
-void Open() {
+void Open(const std::string& document_name, int document_lines) {
+  session.document_name = document_name;
+  session.document_lines = document_lines;
   const char* no_colour = getenv("NO_COLOR");
   session.monochrome = no_colour && *no_colour;
   session.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -394,7 +439,11 @@ void Open() {
   LearnTerminalType();
   session.keys_from_terminal = IsTheTerminal(STDIN_FILENO);
   session.shows_stdout = IsTheTerminal(STDOUT_FILENO);
-  session.alt_as_escape = session.keys_from_terminal && session.can_draw && IsXterm();
+  session.xterm_modes = session.keys_from_terminal && session.can_draw && IsXterm();
+}
+
+bool ReadsLines() {
+  return session.mode != Mode::kHeadless && !session.can_draw;
 }
 
 bool WantsMonochrome() {
@@ -405,16 +454,20 @@ bool ShowsStandardOutput() {
   return session.shows_stdout;
 }
 
-bool UseScreen(std::string* why) {
-  if (session.mode != Mode::kLine) return true;
+void UseScreen() {
+  if (session.mode != Mode::kLine || !session.can_draw) return;
   FlushConsole();
-  if (!session.can_draw) {
-    *why = session.unusable;
-    return false;
-  }
   EnterFullScreen();
   session.last_message.clear();
-  return true;
+}
+
+void PageShown(uint16_t top_line) {
+  session.top_line = top_line;
+}
+
+void ShowText(const uint8_t* bytes, uint32_t count) {
+  session.console_text.append(reinterpret_cast<const char*>(bytes), count);
+  if (session.console_text.size() >= kConsoleFlushBytes) FlushConsole();
 }
 
 void ShowConsole(uint8_t ch) {
