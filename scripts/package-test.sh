@@ -70,7 +70,7 @@ echo "== Only the programs' dependencies"
 # pkg-config knows unibilium alone (libvterm and Unicorn are looked for that
 # way); CMake is told to find none of the other dependencies.
 hidden=()
-for name in GTest DOSBox Xvfb Xterm Xdotool ImageMagick Node Chromium Selenium benchmark; do
+for name in GTest DOSBox Xvfb Xterm Xdotool Tmux ImageMagick Node Chromium Selenium benchmark; do
   hidden+=("-DCMAKE_DISABLE_FIND_PACKAGE_$name=ON")
 done
 mkdir "$work/pkgconfig"
@@ -94,6 +94,7 @@ Left out: the DOS program's tests under Unicorn
 Left out: the WebAssembly viewer's tests under Node
 Left out: the benchmarks
 Left out: the viewer's tests in a real xterm
+Left out: the viewer's tests in tmux
 Left out: the web page's tests in headless Chromium" "${hidden[@]:1}"
 run_tests build-partial
 
