@@ -5,6 +5,8 @@
 #include <string.h>
 #include <wchar.h>
 
+#include <vector>
+
 #include "platform/terminal/cp437.h"
 
 namespace terminal {
@@ -13,8 +15,8 @@ namespace {
 
 struct Glyphs {
   bool utf8 = true;
-  Glyph cells[256] = {};  // on the screen
-  Glyph texts[256] = {};  // in text written straight to the terminal
+  std::vector<Glyph> cells = std::vector<Glyph>(256);  // on the screen
+  std::vector<Glyph> texts = std::vector<Glyph>(256);  // in text written straight to the terminal
 };
 
 Glyphs glyphs;
@@ -71,7 +73,7 @@ void ChooseScreenGlyphs(const std::string& acsc) {
 }
 
 const Glyph* ScreenGlyphs() {
-  return glyphs.cells;
+  return glyphs.cells.data();
 }
 
 std::string_view TextGlyph(uint8_t byte) {

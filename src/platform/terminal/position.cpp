@@ -1,6 +1,8 @@
 // The position's numbers and its two texts.
 #include "platform/terminal/position.h"
 
+#include <stdio.h>
+
 #include "image/image.h"
 
 namespace terminal {
@@ -12,14 +14,16 @@ Position PositionOf(int top_line, int lines) {
 }
 
 std::string PositionText(const Position& position) {
-  return "page " + std::to_string(position.page) + " of " + std::to_string(position.pages) +
-         ", lines " + std::to_string(position.first) + "-" + std::to_string(position.last) +
-         " of " + std::to_string(position.lines);
+  char text[80];
+  snprintf(text, sizeof text, "page %d of %d, lines %d-%d of %d", position.page, position.pages,
+           position.first, position.last, position.lines);
+  return text;
 }
 
 std::string TitleText(const std::string& name, const Position& position) {
-  return name + " - page " + std::to_string(position.page) + " of " +
-         std::to_string(position.pages);
+  char text[40];
+  snprintf(text, sizeof text, " - page %d of %d", position.page, position.pages);
+  return name + text;
 }
 
 }  // namespace terminal
