@@ -70,23 +70,23 @@ void FrameWriter::Draw(const Frame& frame, std::string* out) {
   out_ = nullptr;
 }
 
-// Clears the screen; with bce, in the colours most of the frame's blanks
-// have, which then need no bytes of their own.
+// Clears the screen; with bce, in the colours most rows end in, whose
+// blanks then need no bytes of their own.
 void FrameWriter::Clear(const Frame& frame) {
   terminal_ = Terminal{};
   Emit(caps_.enacs);
   Style erase;
   if (caps_.bce) {
-    int blanks[257] = {};  // by background, from -1
+    int ends[257] = {};  // by background, from -1
     const Cell* first[257] = {};
-    for (const Cell& cell : frame.cells)
-      if (PlainBlank(cell)) {
-        const size_t background = static_cast<size_t>(cell.style.background + 1);
-        if (!blanks[background]++) first[background] = &cell;
-      }
-    const size_t most = static_cast<size_t>(std::max_element(blanks, blanks + 257) - blanks);
+    for (int row = 0; row < frame.rows; ++row) {
+      const Cell& end = frame.At(row, frame.columns - 1);
+      const size_t background = static_cast<size_t>(end.style.background + 1);
+      if (PlainBlank(end) && !ends[background]++) first[background] = &end;
+    }
+    const size_t most = static_cast<size_t>(std::max_element(ends, ends + 257) - ends);
     // In the foreground of the first such blank, for what else may show it.
-    if (blanks[most] > 0) erase = {first[most]->style.foreground, first[most]->style.background};
+    if (ends[most] > 0) erase = {first[most]->style.foreground, first[most]->style.background};
   }
   SetPen(erase);
   shown_ = Frame(frame.rows, frame.columns);
