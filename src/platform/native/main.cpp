@@ -3,7 +3,6 @@
 // the printer stream sent to VADAZUD_PRINTER's sink.
 #include <errno.h>
 #include <fcntl.h>
-#include <locale.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -54,9 +53,6 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vadazud: %s\n", error.c_str());
     return 1;
   }
-  // The glyphs and the keys follow the locale's character set; nothing the
-  // viewer writes depends on its other categories, which it need not load.
-  setlocale(LC_CTYPE, "");
   // A reader gone from a pipe is a failed write, not the end of the program.
   signal(SIGPIPE, SIG_IGN);
 

@@ -5,9 +5,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -207,6 +209,27 @@ void PrepareKeys() {
     unibi_destroy(session.entry);
     session.entry = nullptr;
   }
+}
+
+// The glyphs and the keys follow the locale's character set; nothing the
+// viewer writes depends on its other categories, which it need not load. A
+// locale whose name says UTF-8 needs none of the C library's data either,
+// as the viewer reads and writes UTF-8 itself: only another is loaded.
+// Whether the character set is UTF-8.
+bool ChooseLocale() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = getenv(variable);
+    if (name && *name) break;
+  }
+  const char* codeset = name ? strchr(name, '.') : nullptr;
+  if (codeset) {
+    const std::string named(codeset + 1, strcspn(codeset + 1, "@"));
+    if (strcasecmp(named.c_str(), "UTF-8") == 0 || strcasecmp(named.c_str(), "utf8") == 0)
+      return true;
+  }
+  setlocale(LC_CTYPE, "");
+  return strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 int EscapeDelayMs() {
@@ -432,7 +455,7 @@ void Open(const std::string& document_name, int document_lines) {
     return;
   }
   session.mode = Mode::kLine;
-  session.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  session.utf8 = ChooseLocale();
   ChooseGlyphs(session.utf8);
   session.escape_delay_ms = EscapeDelayMs();
   InstallSignalHandlers(session.fd, session.modes);
