@@ -295,7 +295,13 @@ void FrameWriter::WriteCells(const Frame& frame, int row, int from, int to) {
     // writing them is no longer than stepping over them.
     while (column < to) {
       if (changed_[static_cast<size_t>(column)]) {
-        Put(frame, row, column++);
+        // The changed cells from here in one go, but for the row's last,
+        // after which the cursor may wrap.
+        int end = column;
+        while (end < to && end < frame.columns - 1 && changed_[static_cast<size_t>(end)]) ++end;
+        for (const Cell* cell = &frame.At(row, column); column < end; ++column) WriteGlyph(*cell++);
+        terminal_.column = end;
+        if (end < to && changed_[static_cast<size_t>(end)]) Put(frame, row, column++);
         continue;
       }
       int next = column;
