@@ -2,7 +2,6 @@
 // tmux itself shows the pane (capture-pane) and names it (pane_title); a
 // tmux server of its own for each case.
 #include <gtest/gtest.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <functional>
@@ -17,20 +16,11 @@
 namespace {
 
 constexpr int kPatienceMs = 10000;
+constexpr int kPollMs = 20;
 
-long NowMs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
+// Waits until `condition` holds; false after kPatienceMs.
 bool WaitUntil(const std::function<bool()>& condition) {
-  const long end = NowMs() + kPatienceMs;
-  while (!condition()) {
-    if (NowMs() > end) return false;
-    usleep(20 * 1000);
-  }
-  return true;
+  return process::WaitUntil(condition, kPatienceMs, kPollMs);
 }
 
 std::string WithoutTrailingBlanks(std::string text) {

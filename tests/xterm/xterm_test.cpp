@@ -10,7 +10,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -32,20 +31,9 @@ namespace fs = std::filesystem;
 constexpr int kPatienceMs = 30000;  // a loaded machine may be slow; nothing waits longer
 constexpr int kPollMs = 50;
 
-long NowMs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
 // Waits until `condition` holds; false after kPatienceMs.
 bool WaitUntil(const std::function<bool()>& condition) {
-  const long end = NowMs() + kPatienceMs;
-  while (!condition()) {
-    if (NowMs() > end) return false;
-    usleep(kPollMs * 1000);
-  }
-  return true;
+  return process::WaitUntil(condition, kPatienceMs, kPollMs);
 }
 
 // Starts `argv` with `environment` added to this program's; -1 on failure.
