@@ -49,12 +49,15 @@ void ChooseGlyphs(bool utf8) {
   glyphs.utf8 = utf8;
   for (int byte = 0; byte < 256; ++byte) {
     const char32_t ch = kCp437[byte];
-    std::string text;
-    if (utf8)
-      text = Utf8(ch);
-    else if (!LocaleCharacter(ch, &text))
-      text.assign(1, kAsciiStandIn[byte]);
-    glyphs.cells[byte] = glyphs.texts[byte] = CellGlyph(text, false);
+    Glyph glyph;
+    if (utf8) {
+      glyph.size = static_cast<uint8_t>(Utf8(ch, glyph.bytes));
+    } else {
+      std::string text;
+      if (!LocaleCharacter(ch, &text)) text.assign(1, kAsciiStandIn[byte]);
+      glyph = CellGlyph(text, false);
+    }
+    glyphs.cells[byte] = glyphs.texts[byte] = glyph;
   }
 }
 
