@@ -12,6 +12,8 @@ packages=(build-essential cmake libgtest-dev libbenchmark-dev clang-format
           python3-selenium
           # scripts/package-test.sh: the Debian package, lintian, the man pages' check
           debhelper lintian man-db groff
+          # the tests that send a signal at a chosen system call
+          strace
           # the xterm tests and scripts/dos-screenshot.sh
           xvfb xdotool imagemagick xterm fonts-dejavu-core)
 missing=()

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -43,8 +44,16 @@ class DocumentSectionTest : public testing::Test {
     return path;
   }
 
-  // The pages the viewer sends through standard output when no key comes.
-  static process::Finished Pages(const std::string& viewer) { return process::Run({viewer, "/s"}); }
+  // The pages the viewer sends through standard output when no key comes,
+  // in less address space than a damaged viewer could claim, where the
+  // sanitizers do not need more for their own.
+  static process::Finished Pages(const std::string& viewer) {
+#ifdef VADAZUD_SANITIZED
+    return process::Run({viewer, "/s"});
+#else
+    return process::Run({"/bin/sh", "-c", "ulimit -v 400000; exec \"$0\" /s", viewer});
+#endif
+  }
 
   files::TemporaryFolder folder_{"document-section"};
   std::string image_;  // a viewer with its document, as vadazud-gen writes one
@@ -101,10 +110,13 @@ TEST_F(DocumentSectionTest, MisleadingSectionHeadersAreRefused) {
   using Section = native::SectionHeader;
   const uint64_t file_size = image_.size();
   const std::string damaged = "is damaged", missing = "carries no document";
+  // A viewer grown sparsely to far more than any holds.
+  constexpr uint64_t kGrown = uint64_t{3} << 30;
   const struct {
     const char* name;
     std::function<void(std::string* bytes, Elf* elf, Section* document)> change;
     const std::string& says;
+    uint64_t grown_to = 0;  // the file's size on disk, when grown
   } cases[] = {
       {"contents past the end of the file",
        [&](std::string*, Elf*, Section* s) { s->sh_offset = file_size; }, damaged},
@@ -137,6 +149,15 @@ TEST_F(DocumentSectionTest, MisleadingSectionHeadersAreRefused) {
          (*bytes)[names.sh_offset + s->sh_name + 1] = 'X';
        },
        missing},
+      {"a table of names that claims the whole of a sparse file",
+       [&](std::string* bytes, Elf* e, Section*) {
+         Section names;
+         const uint64_t at = e->e_shoff + e->e_shstrndx * sizeof names;
+         memcpy(&names, bytes->data() + at, sizeof names);
+         names.sh_size = kGrown - names.sh_offset;
+         memcpy(bytes->data() + at, &names, sizeof names);
+       },
+       damaged, kGrown},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,7 +169,11 @@ TEST_F(DocumentSectionTest, MisleadingSectionHeadersAreRefused) {
     c.change(&bytes, &elf, &document);
     memcpy(bytes.data(), &elf, sizeof elf);
     memcpy(bytes.data() + section.header_at, &document, sizeof document);
-    const process::Finished run = Pages(WriteViewer("viewer", bytes));
+    const std::string viewer = WriteViewer("viewer", bytes);
+    if (c.grown_to) {
+      ASSERT_EQ(truncate(viewer.c_str(), static_cast<off_t>(c.grown_to)), 0);
+    }
+    const process::Finished run = Pages(viewer);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

@@ -662,6 +662,7 @@ TEST_F(GeneratorTest, MakesTheImageExecutableUnderTheUmask) {
     fs::perms mode;
   } cases[] = {{022, fs::perms(0755)}, {027, fs::perms(0750)}, {077, fs::perms(0700)}};
   for (const auto& c : cases) {
+    fs::remove(Path("out"));              // a file replaced keeps its own permissions
     const mode_t saved = umask(c.umask);  // the child inherits it
     Convert("text\n");
     umask(saved);
@@ -730,12 +731,12 @@ TEST_F(GeneratorTest, FollowsSymbolicLinksToTheirTarget) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(ReadImage("sub/target").records, std::vector<std::string>{"text"});
     EXPECT_TRUE(fs::is_symlink(Path("link")));
-    EXPECT_EQ(fs::status(Path("sub/target")).permissions() & fs::perms::owner_exec,
-              fs::perms::owner_exec);
   }
   const process::Finished run = Generate({"in.txt", "sub/dangling"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadImage("sub/made").records, std::vector<std::string>{"text"});
+  EXPECT_EQ(fs::status(Path("sub/made")).permissions() & fs::perms::owner_exec,
+            fs::perms::owner_exec);
   EXPECT_TRUE(fs::is_symlink(Path("sub/dangling")));
   EXPECT_EQ(Files(), (std::set<std::string>{"in.txt", "sub", "link"}));
 }

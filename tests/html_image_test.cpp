@@ -76,8 +76,9 @@ TEST_F(HtmlImageTest, IsTitledByItsFirstLine) {
   }
 }
 
-// The page goes to OUTPUT as a viewer does, but a file it makes or replaces,
-// at the end of a symbolic link too, is no program.
+// The page goes to OUTPUT as a viewer does, but a file it makes is no
+// program; one it replaces, at the end of a symbolic link too, keeps its
+// permissions.
 TEST_F(HtmlImageTest, IsWrittenAsAPlainFileNotAProgram) {
   std::ofstream(folder_.path() / "older.html") << "an older page";
   fs::permissions(folder_.path() / "older.html", fs::perms(0755));
@@ -92,7 +93,7 @@ TEST_F(HtmlImageTest, IsWrittenAsAPlainFileNotAProgram) {
       Generate({"--html", "--clone-name", "x.doc", "in.txt", "/dev/stdout"});
   umask(saved);
   EXPECT_EQ(fs::status(folder_.path() / "out.html").permissions(), fs::perms(0644));
-  EXPECT_EQ(fs::status(folder_.path() / "older.html").permissions(), fs::perms(0644));
+  EXPECT_EQ(fs::status(folder_.path() / "older.html").permissions(), fs::perms(0755));
   EXPECT_TRUE(fs::is_symlink(folder_.path() / "link.html"));
   const std::string page = files::Read(folder_.path() / "out.html");
   EXPECT_TRUE(files::Read(folder_.path() / "older.html") == page);

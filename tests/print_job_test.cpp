@@ -1,12 +1,14 @@
 // The built viewer printing to real sinks that fail or hang: every failure
 // is "DOS Write Error." with the reason on standard error, whatever the
-// timing, and nothing the job started is left running.
+// timing; nothing the job started is left running, and the job has neither
+// the viewer's terminal nor its files.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -62,6 +64,100 @@ TEST_F(PrintJob, EveryFaultIsAWriteErrorEveryTime) {
         ADD_FAILURE() << "status " << finished.status << ", standard error: " << finished.err;
     }
     EXPECT_EQ(failed, kRuns);
+  }
+}
+
+// Whatever the job's shell leaves running when it exits is ended then, by
+// a print that succeeds or fails: nothing prints after the viewer has
+// ended. The marker is a process the command starts in the background.
+TEST_F(PrintJob, NothingTheJobStartedOutlivesIt) {
+  const std::string marker = dir_ + "/marker", late = dir_ + "/late";
+  const struct {
+    const char* name;
+    std::string command;
+    bool printed;
+  } cases[] = {
+      {"PrintedWithAChildLeft", "cat > /dev/null; sleep 1000 & echo $! > " + marker, true},
+      {"LeftTheStreamToAChild",
+       "exec 3<&0; (sleep 0.2; cat <&3 > " + late + ") & echo $! > " + marker + "; exit 0", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const process::Finished run = process::Run(
+        {"/usr/bin/env", "VADAZUD_PRINTER=|" + c.command, process::Built("vadazud"), "/s"},
+        kPrintThenQuit);
+    EXPECT_EQ(run.status, c.printed ? 0 : 1) << run.err;
+    EXPECT_EQ(run.out.find(kWriteError) == std::string::npos, c.printed);
+    pid_t child = 0;
+    std::ifstream(marker) >> child;
+    ASSERT_GT(child, 0);
+    // Killed as the viewer ended, it is gone as soon as the system has
+    // carried the signal out.
+    EXPECT_TRUE(process::Ended(child)) << "the job's child outlived the viewer";
+    EXPECT_EQ(files::Read(late), "") << "the job printed after the viewer ended";
+  }
+}
+
+// The job gets its standard input, output and error and no other
+// descriptor of the viewer's.
+TEST_F(PrintJob, TheJobGetsOnlyTheStandardDescriptors) {
+  const process::Finished run =
+      process::Run({"/usr/bin/env", "VADAZUD_PRINTER=|cat > /dev/null; ls /proc/$$/fd; exit 1",
+                    process::Built("vadazud"), "/s"},
+                   kPrintThenQuit);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err.substr(0, 6), "0\n1\n2\n") << run.err;
+}
+
+// What the command writes is kept to its last 64 KB, with a line that says
+// how much is left out, in little memory however much it writes.
+TEST_F(PrintJob, TheCommandsOutputIsKeptToItsTail) {
+  const std::string command =
+      "cat > /dev/null; yes | head -c 300000000 >&2; echo the last line >&2";
+  // Less address space than the output, where the sanitizers do not need
+  // more for their own.
+#ifdef VADAZUD_SANITIZED
+  const std::string limit = "";
+#else
+  const std::string limit = "ulimit -v 100000; ";
+#endif
+  const process::Finished run =
+      process::Run({"/usr/bin/env", "VADAZUD_PRINTER=|" + command, "/bin/sh", "-c",
+                    limit + "exec \"$0\" /s", process::Built("vadazud")},
+                   kPrintThenQuit);
+  EXPECT_EQ(run.status, 0) << run.err.substr(0, 200);
+  EXPECT_NE(run.err.find("vadazud: printer: \"" + command +
+                         "\" wrote 300000014 bytes; the first 299934478 are left out\n"),
+            std::string::npos)
+      << run.err.substr(0, 200);
+  EXPECT_LT(run.err.size(), 65536u + 1024u);
+  EXPECT_EQ(run.err.substr(run.err.size() - 14), "the last line\n");
+}
+
+// A job runs in a session of its own, without the viewer's terminal: a
+// command that asks there fails at once, and says why.
+TEST_F(PrintJob, TheJobHasNoTerminal) {
+  const struct {
+    const char* name;
+    std::string command;
+    std::string reason;
+  } cases[] = {
+      {"Asks", "cat > /dev/null; read answer < /dev/tty", "cannot open /dev/tty"},
+      {"Tells", "cat > /dev/null; echo hello > /dev/tty", "cannot create /dev/tty"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    vt::VirtualTerminal terminal(25, 80);
+    terminal.Start({process::Built("vadazud")}, {"VADAZUD_PRINTER=|" + c.command});
+    ASSERT_TRUE(terminal.WaitForText("PgDn"));
+    terminal.Type("\033h");
+    ASSERT_TRUE(terminal.WaitForText("Printer ready? <y/n>: "));
+    terminal.Type("y");
+    EXPECT_EQ(terminal.WaitForExit(10000), 1);
+    std::string text = terminal.Text();
+    std::erase(text, '\n');
+    EXPECT_NE(text.find("DOS Write Error."), std::string::npos) << text;
+    EXPECT_NE(text.find(c.reason + ": No such device or address"), std::string::npos) << text;
   }
 }
 

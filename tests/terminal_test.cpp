@@ -417,8 +417,9 @@ TEST_F(ViewerInTerminal, EscRestoresTheTerminal) {
   vt::ExpectRestored(terminal_);
 }
 
+// Every signal that ends the program, not only those sent to ask it to.
 TEST_F(ViewerInTerminal, SignalsRestoreTheTerminal) {
-  for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGSEGV}) {
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP, SIGSEGV, SIGUSR1, SIGALRM}) {
     SCOPED_TRACE(strsignal(sig));
     vt::VirtualTerminal terminal(25, 80);
     terminal.Start({process::Built("vadazud")});

@@ -13,11 +13,10 @@ namespace gen {
 // Where the image goes and how.
 struct OutputPlan {
   enum How {
-    kReplace,       // a new file beside `path`, renamed over it when all is written
+    kReplace,       // a new file beside OUTPUT (src/platform/posix/replace.h)
     kWriteThrough,  // a FIFO or a character device, opened and written as it is
   };
   How how = kReplace;
-  std::string path;  // OUTPUT with its symbolic links followed
 };
 
 // Plans the writing of `path`: a regular file or a new name is replaced, a
@@ -26,12 +25,13 @@ struct OutputPlan {
 // in `error`.
 bool PlanOutput(const std::string& path, OutputPlan* plan, std::string* error);
 
-// The permissions of a replaced file, less the umask: a viewer is a program,
-// a web page is not.
+// The permissions of a new file, less the umask: a viewer is a program, a
+// web page is not.
 constexpr mode_t kProgramMode = 0755;
 constexpr mode_t kPageMode = 0666;
 
-// Writes `bytes` as `plan` says; a replaced file gets `mode` less the umask.
+// Writes `bytes` as `plan` says: a new file gets `mode` less the umask, one
+// that replaces a file keeps that file's permissions.
 // On failure returns false with the reason in `error`, leaves no file
 // behind and leaves an existing file as it was.
 bool WriteOutput(const std::string& path, const OutputPlan& plan, std::string_view bytes,

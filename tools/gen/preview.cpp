@@ -6,7 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "platform/native/write_all.h"
+#include "platform/posix/write_all.h"
 
 namespace gen {
 
@@ -15,7 +15,7 @@ bool RunPreview(std::string_view image, const std::string& name, int keys, std::
   // leaves the viewer no descriptor of it. Its name is for /proc alone,
   // and one of any length would not do.
   const int fd = memfd_create("vadazud-preview", MFD_CLOEXEC);
-  if (fd >= 0 && native::WriteAll(fd, image) &&
+  if (fd >= 0 && posix::WriteAll(fd, image) &&
       (keys < 0 || dup2(keys, STDIN_FILENO) == STDIN_FILENO)) {
     fflush(nullptr);  // what was said so far stays before the viewer's screen
     char* const argv[] = {const_cast<char*>(name.c_str()), nullptr};

@@ -1,115 +1,79 @@
-// Host files behind DOS handles, written beside their names and put in
-// place when closed.
+// Host files behind DOS handles: refused, written in place, straight
+// through or beside their names, as the file and its folder allow.
 #include "platform/emulated/files.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
+#include <poll.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/native/write_all.h"
+#include "platform/posix/write_all.h"
 
 namespace emu {
 
 namespace {
 
-constexpr int kMostLinks = 40;  // as the kernel follows them
+// Whether DOS would call the file read-only: no write permission for this
+// program, or for anyone (which root could otherwise write over).
+bool IsReadOnly(const posix::Target& target) {
+  return (target.status.st_mode & 0222) == 0 ||
+         faccessat(target.folder_fd, target.name.c_str(), W_OK, AT_EACCESS) != 0;
+}
 
-// Follows the symbolic links that `name` in `directory_fd` leads through to
-// the file it stands for, which need not exist: its folder (a descriptor the
-// caller closes) and its name there. On failure returns -1 with errno set.
-int Resolve(int directory_fd, std::string name, std::string* target) {
-  int folder = openat(directory_fd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  for (int links = 0; folder >= 0; ++links) {
-    struct stat status;
-    if (fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISLNK(status.st_mode)) {
-      *target = name;
-      return folder;
-    }
-    char link[PATH_MAX];
-    const ssize_t length = readlinkat(folder, name.c_str(), link, sizeof link);
-    if (links == kMostLinks || length <= 0 || length == sizeof link) {
-      close(folder);
-      errno = links == kMostLinks ? ELOOP : ENAMETOOLONG;
-      return -1;
-    }
-    const std::string path(link, static_cast<size_t>(length));
-    const size_t slash = path.rfind('/');
-    name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (slash == std::string::npos) continue;
-    const int next = openat(folder, slash == 0 ? "/" : path.substr(0, slash).c_str(),
-                            O_PATH | O_DIRECTORY | O_CLOEXEC);
-    close(folder);
-    folder = next;
-  }
-  return -1;
+bool WaitUntilWritable(int fd) {
+  pollfd writable = {fd, POLLOUT, 0};
+  while (poll(&writable, 1, -1) < 0)
+    if (errno != EINTR) return false;
+  return true;
 }
 
 }  // namespace
 
-Files::~Files() {
-  for (auto& [handle, file] : open_) Drop(file);
+Files::File::~File() {
+  if (fd >= 0) close(fd);
 }
 
-void Files::Drop(File& file) {
-  if (file.fd >= 0) close(file.fd);
-  if (!file.temporary.empty()) unlinkat(file.directory_fd, file.temporary.c_str(), 0);
-  if (file.directory_fd >= 0) close(file.directory_fd);
-}
-
-void Files::Fail(File& file, const char* doing, const char* reason) {
-  errors_.push_back(std::string("cannot ") + doing + " " + file.name + ": " + reason);
+void Files::Fail(File& file, const char* doing, int error) {
+  errors_.push_back(std::string("cannot ") + doing + " " + file.name + ": " + strerror(error));
   file.failed = true;
-  if (!file.temporary.empty()) unlinkat(file.directory_fd, file.temporary.c_str(), 0);
-  file.temporary.clear();
+  file.replacement.Abandon();
 }
 
 bool Files::Create(const char* name, uint16_t* handle) {
-  File file;
+  File& file = open_[next_handle_];
   file.name = name;
-  file.directory_fd = Resolve(directory_fd_, name, &file.target);
-  struct stat status;
-  const bool exists =
-      file.directory_fd >= 0 && fstatat(file.directory_fd, file.target.c_str(), &status, 0) == 0;
-  int error = errno;
-  if (file.directory_fd < 0) {
-    // errno says why the name leads nowhere.
-  } else if (exists && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))) {
-    file.fd = openat(file.directory_fd, file.target.c_str(), O_WRONLY | O_CLOEXEC);
+  posix::Target target;
+  int error = 0;
+  const char* refusal = nullptr;
+  if (!posix::Resolve(directory_fd_, name, &target)) {
     error = errno;
-  } else if (exists && !S_ISREG(status.st_mode)) {
-    Fail(file, "create", S_ISDIR(status.st_mode) ? strerror(EISDIR) : "not a regular file");
-    close(file.directory_fd);
-    return false;
-  } else {
-    for (int attempt = 0; file.fd < 0 && attempt < 100; ++attempt) {
-      file.temporary =
-          "." + file.target + "-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-      file.fd = openat(file.directory_fd, file.temporary.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      error = errno;
-      if (file.fd < 0 && error != EEXIST) break;
-    }
-    if (file.fd < 0) {
-      file.temporary.clear();
-    } else if (exists) {
-      // The new file takes the old one's place with its permissions and
-      // owner, as rewriting it in place would have kept them.
-      fchmod(file.fd, status.st_mode & 07777);
-      const int owned = fchown(file.fd, status.st_uid, status.st_gid);  // root only
-      (void)owned;
-    }
+  } else if (!target.exists) {
+    if (!file.replacement.Begin(target, 0666)) error = errno;
+  } else if (S_ISCHR(target.status.st_mode) || S_ISFIFO(target.status.st_mode)) {
+    file.fd = openat(target.folder_fd, target.name.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file.fd < 0) error = errno;  // a FIFO without a reader: ENXIO
+  } else if (S_ISDIR(target.status.st_mode)) {
+    error = EISDIR;
+  } else if (!S_ISREG(target.status.st_mode)) {
+    refusal = "not a regular file";
+  } else if (IsReadOnly(target)) {
+    error = EACCES;
+  } else if (!posix::CanWriteFolder(target)) {
+    // No temporary file can go beside it: DOS writes it in place too.
+    file.fd = openat(target.folder_fd, target.name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    file.flush = true;
+    if (file.fd < 0) error = errno;
+  } else if (!file.replacement.Begin(target, 0666)) {
+    error = errno;
   }
-  if (file.fd < 0) {
-    Fail(file, "create", strerror(error));
-    if (file.directory_fd >= 0) close(file.directory_fd);
+  if (error != 0 || refusal) {
+    errors_.push_back("cannot create " + file.name + ": " + (refusal ? refusal : strerror(error)));
+    open_.erase(next_handle_);
     return false;
   }
   *handle = next_handle_++;
-  open_[*handle] = file;
   return true;
 }
 
@@ -118,8 +82,18 @@ long Files::Write(uint16_t handle, const uint8_t* bytes, uint16_t count) {
   if (found == open_.end()) return -1;
   File& file = found->second;
   if (file.failed) return 0;
-  const size_t done = native::WriteAll(file.fd, bytes, count);
-  if (done < count) Fail(file, "write", strerror(errno));
+  const int fd = file.Fd();
+  size_t done = 0;
+  while ((done += posix::WriteAll(fd, bytes + done, count - done)) < count) {
+    if (errno != EAGAIN) {
+      Fail(file, "write", errno);
+      break;
+    }
+    if (!(wait_for_room ? wait_for_room(fd) : WaitUntilWritable(fd))) {
+      Fail(file, "write", ECANCELED);
+      break;
+    }
+  }
   return static_cast<long>(done);
 }
 
@@ -127,20 +101,16 @@ bool Files::Close(uint16_t handle) {
   const auto found = open_.find(handle);
   if (found == open_.end()) return false;
   File& file = found->second;
-  if (!file.failed && !file.temporary.empty() && fsync(file.fd) != 0)
-    Fail(file, "write", strerror(errno));
-  const int closed = close(file.fd);
-  file.fd = -1;
-  if (!file.failed && closed != 0) Fail(file, "write", strerror(errno));
-  if (!file.failed && !file.temporary.empty() &&
-      renameat(file.directory_fd, file.temporary.c_str(), file.directory_fd, file.target.c_str()) !=
-          0)
-    Fail(file, "write", strerror(errno));
-  file.temporary.clear();
-  const bool placed = !file.failed;
-  Drop(file);
+  if (file.fd >= 0) {
+    if (!file.failed && file.flush && fsync(file.fd) != 0) Fail(file, "write", errno);
+    if (close(file.fd) != 0 && !file.failed) Fail(file, "write", errno);
+    file.fd = -1;
+  } else if (!file.failed && !file.replacement.Commit()) {
+    Fail(file, "write", errno);
+  }
+  const bool written = !file.failed;
   open_.erase(found);
-  return placed;
+  return written;
 }
 
 }  // namespace emu

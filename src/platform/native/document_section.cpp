@@ -9,6 +9,10 @@ namespace native {
 namespace {
 
 constexpr char kName[] = VADAZUD_DOCUMENT_SECTION;
+// Far more than a viewer has, and than any tool that rewrites one adds: a
+// claim beyond them is damage, refused before anything is read into memory.
+constexpr uint64_t kMostSections = 1024;
+constexpr uint64_t kMostNameBytes = 65536;
 
 // Whether `count` bytes at `offset` lie inside a file of `size` bytes.
 bool Inside(uint64_t offset, uint64_t count, uint64_t size) {
@@ -39,13 +43,14 @@ SectionLookup FindDocumentSection(const FileReader& read, uint64_t file_size,
 
   // The section headers, and the table of their names.
   const uint64_t table_bytes = uint64_t{header.e_shnum} * sizeof(SectionHeader);
-  if (header.e_shentsize != sizeof(SectionHeader) || header.e_shstrndx >= header.e_shnum ||
-      !Inside(header.e_shoff, table_bytes, file_size))
+  if (header.e_shentsize != sizeof(SectionHeader) || header.e_shnum > kMostSections ||
+      header.e_shstrndx >= header.e_shnum || !Inside(header.e_shoff, table_bytes, file_size))
     return SectionLookup::kDamaged;
   std::vector<SectionHeader> headers(header.e_shnum);
   if (!read(header.e_shoff, headers.data(), table_bytes)) return SectionLookup::kUnreadable;
   const SectionHeader& names = headers[header.e_shstrndx];
-  if (names.sh_type != SHT_STRTAB || !Inside(names.sh_offset, names.sh_size, file_size))
+  if (names.sh_type != SHT_STRTAB || names.sh_size > kMostNameBytes ||
+      !Inside(names.sh_offset, names.sh_size, file_size))
     return SectionLookup::kDamaged;
   std::vector<char> name_bytes(names.sh_size);
   if (!read(names.sh_offset, name_bytes.data(), name_bytes.size()))

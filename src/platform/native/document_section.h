@@ -52,7 +52,8 @@ struct DocumentSection {
 enum class SectionLookup {
   kFound,
   kAbsent,      // not an ELF file of this machine, or one without the section
-  kDamaged,     // headers that point outside the file, or a section of the wrong kind
+  kDamaged,     // headers that point outside the file or claim more than any viewer
+                // has, or a section of the wrong kind
   kUnreadable,  // `read` failed
 };
 

@@ -18,7 +18,7 @@
 #include "platform/emulated/run.h"
 #include "platform/native/image_file.h"
 #include "platform/native/printer.h"
-#include "platform/native/write_all.h"
+#include "platform/posix/write_all.h"
 #include "platform/terminal/session.h"
 
 namespace {
@@ -79,9 +79,9 @@ int main(int argc, char** argv) {
       return count;
     }
     // A closed standard output only has /dev/null holding its place.
-    const int error = stdout_closed                                            ? EBADF
-                      : native::WriteAll(STDOUT_FILENO, bytes, count) == count ? 0
-                                                                               : errno;
+    const int error = stdout_closed                                           ? EBADF
+                      : posix::WriteAll(STDOUT_FILENO, bytes, count) == count ? 0
+                                                                              : errno;
     if (error != 0) {
       failure = std::string("cannot write to standard output: ") + strerror(error);
       emu::Stop();
@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
     return printed;
   };
   printer.WatchKeys(terminal::PendingKeysFd, [&pc] { return terminal::TakeCancelKey(pc); });
+  // A clone onto a FIFO whose reader lags waits as a print job does.
+  files.wait_for_room = [&printer](int fd) { return printer.WaitForRoom(fd); };
   pc.on_screen_use = terminal::UseScreen;
   pc.on_page_shown = terminal::PageShown;
   pc.on_teletype = terminal::ShowConsole;
@@ -120,7 +122,7 @@ int main(int argc, char** argv) {
   const emu::Outcome outcome = emu::Run(pc, ViewerMain);
   printer.KillJob("ended with the viewer");
   terminal::Close();
-  fputs(printer.messages().c_str(), stderr);
+  fwrite(printer.messages().data(), 1, printer.messages().size(), stderr);
   for (const std::string& error : files.errors()) fprintf(stderr, "vadazud: %s\n", error.c_str());
   if (const int sig = printer.ending_signal()) {
     signal(sig, SIG_DFL);

@@ -8,15 +8,22 @@
 // killed or leaves part of the stream unread, and a job the user cancels
 // are failed writes.
 //
+// A command runs in a session of its own, without the controlling terminal
+// (a command that asks there fails at once, and says why), with nothing
+// open but its standard input, output and error. The job is over once the
+// command's shell has exited: whatever it left running (its whole process
+// group) is killed then, so nothing the job started outlives it or prints
+// later. What the command writes to its standard output and error is kept,
+// its last 64 KB, for the user once the screen is gone.
+//
 // While a job waits for its command, the printer watches the keys for a
 // cancel, and the signals that end the program: such a signal ends the job
 // and is noted, for the program to end by it once it has put the terminal
-// back.
+// back (src/platform/posix/ending_signals.h).
 #ifndef VADAZUD_PLATFORM_NATIVE_PRINTER_H
 #define VADAZUD_PLATFORM_NATIVE_PRINTER_H
 
 #include <stdint.h>
-#include <stdio.h>
 #include <sys/types.h>
 
 #include <functional>
@@ -47,6 +54,9 @@ class Printer {
   // Ends a job that is still running at once, its whole process group, and
   // says why.
   void KillJob(const std::string& why);
+  // Waits as a job does, for another writer of the program: until `fd`
+  // takes bytes; false when the user cancels or a signal ends the program.
+  bool WaitForRoom(int fd);
   // A signal that asked the program to end while a job waited (the job is
   // then killed), or 0.
   int ending_signal() const;
@@ -62,8 +72,12 @@ class Printer {
   bool StartCommand(const std::string& command);
   Wake WaitFor(int fd, short events);
   bool FinishJob(bool printed, Wake wake);
-  void CollectCommand();
+  void EndCommand(int* status);
+  void TakeOutput(size_t most);
   void Note(const std::string& reason);
+
+  // What a job's command wrote, at most, that the user is shown.
+  static constexpr size_t kKeptOutputBytes = 65536;
 
   std::string setting_;
   bool unset_;
@@ -73,9 +87,11 @@ class Printer {
   std::string sink_;  // how messages name it: the command or the file, quoted
   int fd_ = -1;       // the file, or the command's standard input
   pid_t command_pid_ = -1;
-  int command_input_ = -1;          // the other end of that pipe
-  int command_pidfd_ = -1;          // readable once the command has exited
-  FILE* command_output_ = nullptr;  // what the command writes, kept for later
+  int command_input_ = -1;   // the other end of that pipe
+  int command_pidfd_ = -1;   // readable once the command has exited
+  int command_output_ = -1;  // what the command writes, read as it comes
+  std::string output_tail_;  // the last of it, kept for later
+  uint64_t output_bytes_ = 0;
   std::string messages_;
 };
 

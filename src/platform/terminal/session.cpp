@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/native/write_all.h"
+#include "platform/posix/write_all.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/keys.h"
@@ -118,7 +118,7 @@ std::string TerminalText(const std::string& console) {
 
 void FlushConsole() {
   if (session.console_text.empty()) return;
-  native::WriteAll(session.fd, TerminalText(session.console_text));
+  posix::WriteAll(session.fd, TerminalText(session.console_text));
   const size_t last = session.console_text.find_last_not_of('\a');
   if (last != std::string::npos) session.line_open = session.console_text[last] != '\n';
   session.console_text.clear();
@@ -286,7 +286,7 @@ void Show(const emu::Pc& pc) {
     session.entered = true;
     SetLeaveSequence(session.leave);
   }
-  native::WriteAll(session.fd, bytes);
+  posix::WriteAll(session.fd, bytes);
 }
 
 // The alternate screen, the cursor keys in keypad mode, the title and
@@ -318,7 +318,7 @@ void EnterFullScreen() {
 // Gives the terminal back its screen and settings, if it had been asked
 // for them, and its modes.
 void LeaveFullScreen() {
-  if (session.entered) native::WriteAll(session.fd, session.leave);
+  if (session.entered) posix::WriteAll(session.fd, session.leave);
   session.entered = false;
   session.pending.clear();
   SetLeaveSequence("");
@@ -507,7 +507,7 @@ void ShowConsole(uint8_t ch) {
 
 void Beep() {
   if (session.mode == Mode::kFullScreen)
-    native::WriteAll(session.fd, session.caps.bel.empty() ? "\a" : session.caps.bel);
+    posix::WriteAll(session.fd, session.caps.bel.empty() ? "\a" : session.caps.bel);
   else if (session.mode != Mode::kHeadless)
     session.console_text += '\a';
 }
@@ -581,10 +581,10 @@ void Close() {
   if (after_full_screen && !session.last_message.empty()) {
     std::string text = TerminalText(session.last_message);
     if (text.back() != '\n') text += "\r\n";
-    native::WriteAll(session.fd, text);
+    posix::WriteAll(session.fd, text);
   } else if (!after_full_screen && session.line_open) {
     // The shell's prompt starts a line of its own.
-    native::WriteAll(session.fd, "\r\n");
+    posix::WriteAll(session.fd, "\r\n");
   }
   if (session.own_fd) close(session.fd);
   session.mode = Mode::kHeadless;

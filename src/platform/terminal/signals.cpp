@@ -6,12 +6,11 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "platform/posix/ending_signals.h"
+
 namespace terminal {
 
 namespace {
-
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                  SIGBUS, SIGFPE,  SIGILL, SIGABRT};
 
 int terminal_fd = -1;
 termios terminal_modes;
@@ -23,15 +22,13 @@ volatile sig_atomic_t resized = 0;
 int wake_pipe[2] = {-1, -1};  // a byte in it for every noted signal
 bool can_suspend = false;
 
-void PutTerminalBack(int sig) {
+// The ending signals' handler calls it, with async-signal-safe calls only.
+void PutTerminalBack() {
   if (leave_length > 0) {
     const ssize_t ignored = write(terminal_fd, leave_bytes, static_cast<size_t>(leave_length));
     (void)ignored;
   }
   tcsetattr(terminal_fd, TCSANOW, &terminal_modes);
-  // SA_RESETHAND has put the default action back: the signal now ends the
-  // program (with a core dump where it makes one).
-  raise(sig);
 }
 
 void Wake() {
@@ -55,7 +52,7 @@ void NoteResize(int) {
 
 // Installs `handler` unless the signal was ignored at start. Returns whether
 // it was installed.
-bool Catch(int sig, void (*handler)(int), int flags) {
+bool Catch(int sig, void (*handler)(int)) {
   struct sigaction action;
   sigaction(sig, nullptr, &action);
   if (action.sa_handler == SIG_IGN) return false;
@@ -63,7 +60,6 @@ bool Catch(int sig, void (*handler)(int), int flags) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: the signal must interrupt the key wait.
-  action.sa_flags = flags;
   sigaction(sig, &action, nullptr);
   return true;
 }
@@ -83,10 +79,11 @@ void InstallSignalHandlers(int fd, const termios& modes) {
   terminal_fd = fd;
   terminal_modes = modes;
   if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
-  for (int sig : kEndingSignals) Catch(sig, PutTerminalBack, SA_RESETHAND | SA_NODEFER);
-  can_suspend = Catch(SIGTSTP, NoteStop, 0);
-  Catch(SIGCONT, NoteContinue, 0);
-  Catch(SIGWINCH, NoteResize, 0);
+  posix::SetTerminalRestore(PutTerminalBack);
+  posix::CatchEndingSignals();
+  can_suspend = Catch(SIGTSTP, NoteStop);
+  Catch(SIGCONT, NoteContinue);
+  Catch(SIGWINCH, NoteResize);
 }
 
 void SetLeaveSequence(const std::string& bytes) {
@@ -103,7 +100,7 @@ bool CanSuspend() {
 void StopNow() {
   signal(SIGTSTP, SIG_DFL);
   raise(SIGTSTP);
-  Catch(SIGTSTP, NoteStop, 0);
+  Catch(SIGTSTP, NoteStop);
 }
 
 int WakeFd() {

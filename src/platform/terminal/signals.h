@@ -1,9 +1,9 @@
-// Signals while the terminal is ours. Those that end the program (SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT and the crash signals) put the terminal back at
-// once, with async-signal-safe calls only, and then end it as the signal
-// says. A stop request (SIGTSTP), a continue (SIGCONT) and a change of the
-// terminal's size (SIGWINCH) are only noted, and wake the key wait, which
-// acts on them.
+// Signals while the terminal is ours. Those that end the program put the
+// terminal back, the last thing before the program ends
+// (src/platform/posix/ending_signals.h says what comes first). A stop
+// request (SIGTSTP), a continue (SIGCONT) and a change of the terminal's
+// size (SIGWINCH) are only noted, and wake the key wait, which acts on
+// them.
 #ifndef VADAZUD_PLATFORM_TERMINAL_SIGNALS_H
 #define VADAZUD_PLATFORM_TERMINAL_SIGNALS_H
 

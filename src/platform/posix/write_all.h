@@ -1,7 +1,7 @@
 // Writing the whole of a buffer to a descriptor, the one way every part of
 // the Linux programs does it.
-#ifndef VADAZUD_PLATFORM_NATIVE_WRITE_ALL_H
-#define VADAZUD_PLATFORM_NATIVE_WRITE_ALL_H
+#ifndef VADAZUD_PLATFORM_POSIX_WRITE_ALL_H
+#define VADAZUD_PLATFORM_POSIX_WRITE_ALL_H
 
 #include <errno.h>
 #include <stddef.h>
@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-namespace native {
+namespace posix {
 
 // Writes the `count` bytes at `bytes` to `fd`, as many writes as it takes
 // and again after a signal interrupts one, and returns how many it wrote:
@@ -38,6 +38,6 @@ inline bool WriteAll(int fd, std::string_view bytes) {
   return WriteAll(fd, bytes.data(), bytes.size()) == bytes.size();
 }
 
-}  // namespace native
+}  // namespace posix
 
 #endif
