@@ -25,16 +25,20 @@ bool SameRow(const Frame& one, const Frame& two, int row) {
   return true;
 }
 
-// A row's cells folded into a number.
-uint64_t RowHash(const Frame& frame, int row) {
+// Some of a row's cells, spread over it, folded into a number: rows alike
+// give the same, rows that differ nearly always differ in it.
+uint64_t RowSignature(const Frame& frame, int row) {
+  constexpr int kEvery = 7;
   uint64_t hash = 0;
   const Cell* cells = &frame.At(row, 0);
-  for (int column = 0; column < frame.columns; ++column) {
-    uint64_t head, tail;
-    memcpy(&head, &cells[column], sizeof head);
-    memcpy(&tail, reinterpret_cast<const char*>(&cells[column]) + sizeof(Cell) - sizeof tail,
-           sizeof tail);
-    hash = (hash ^ head ^ (tail << 1)) * 0x100000001B3u;
+  for (int column = 0; column < frame.columns; column += kEvery) {
+    const Cell& cell = cells[column];
+    uint32_t glyph;
+    memcpy(&glyph, cell.glyph.bytes, sizeof glyph);
+    const uint64_t look = PlainBlank(cell)
+                              ? static_cast<uint16_t>(cell.style.background)
+                              : glyph ^ static_cast<uint64_t>(cell.style.background) << 32;
+    hash = (hash ^ look) * 0x100000001B3u + static_cast<uint64_t>(column);
   }
   return hash;
 }
@@ -102,9 +106,10 @@ void FrameWriter::Clear(const Frame& frame) {
 }
 
 // The longest band of changed rows, and how far to scroll it so that most
-// of its new rows are already on the screen (as after one line's move); all
-// the way, if none is, which blanks it in one go. False where the
-// terminal cannot scroll a band or blank it in the colour it needs.
+// of its new rows are already on the screen (as after one line's move).
+// False where none is, where the terminal cannot scroll the band or blank
+// the rows that come in in the colour they need, and where the scroll
+// saves fewer bytes than it takes.
 bool FrameWriter::FindScroll(const Frame& frame, Scroll* scroll) {
   int top = 0, bottom = 0;
   for (int row = 0; row < frame.rows;) {
@@ -124,10 +129,10 @@ bool FrameWriter::FindScroll(const Frame& frame, Scroll* scroll) {
   if (!PlainBlank(end) || (!caps_.bce && end.style.background != -1)) return false;
   std::vector<uint64_t> now, then;
   for (int row = top; row < bottom; ++row) {
-    now.push_back(RowHash(frame, row));
-    then.push_back(RowHash(shown_, row));
+    now.push_back(RowSignature(frame, row));
+    then.push_back(RowSignature(shown_, row));
   }
-  int best = height, best_matches = 0;
+  int best = 0, best_matches = 0;
   for (int lines = 1 - height; lines < height; ++lines) {
     if (lines == 0) continue;
     int matches = 0;
@@ -135,6 +140,7 @@ bool FrameWriter::FindScroll(const Frame& frame, Scroll* scroll) {
       if (now[static_cast<size_t>(row)] == then[static_cast<size_t>(row + lines)]) ++matches;
     if (matches > best_matches) best = lines, best_matches = matches;
   }
+  if (best_matches == 0) return false;
   const bool up = best > 0;
   if (up ? caps_.dl.empty() && caps_.dl1.empty() && caps_.ind.empty()
          : caps_.il.empty() && caps_.il1.empty() && caps_.ri.empty())
