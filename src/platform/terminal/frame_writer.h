@@ -6,7 +6,8 @@
 // relative one or writing over the cells between; colours and attributes
 // only where they change; a row's blank end as an erase to the end of the
 // line where the terminal erases in the current colour (bce) or the blank
-// is in its own colours.
+// is in its own colours; a band of rows that moved up or down as a scroll
+// of that band.
 #ifndef VADAZUD_PLATFORM_TERMINAL_FRAME_WRITER_H
 #define VADAZUD_PLATFORM_TERMINAL_FRAME_WRITER_H
 
