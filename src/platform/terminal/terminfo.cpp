@@ -7,10 +7,37 @@ namespace terminal {
 
 namespace {
 
+// The formats of nearly every cursor move, run here at a fraction of the
+// interpreter's cost: text, %% and %i, and %p1 or %p2 printed at once
+// with %d. False for any other format, which unibilium then runs.
+bool RunPlain(const char* format, int first, int second, std::string* bytes) {
+  int parameters[2] = {first, second};
+  for (const char* at = format; *at; ++at) {
+    if (at[0] == '$' && at[1] == '<') return false;  // padding
+    if (at[0] != '%') {
+      *bytes += *at;
+    } else if (at[1] == '%') {
+      *bytes += '%';
+      ++at;
+    } else if (at[1] == 'i') {
+      ++parameters[0];
+      ++parameters[1];
+      ++at;
+    } else if (at[1] == 'p' && (at[2] == '1' || at[2] == '2') && at[3] == '%' && at[4] == 'd') {
+      *bytes += std::to_string(parameters[at[2] - '1']);
+      at += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 // Runs a format with up to two numbers; unibilium leaves the padding out.
 std::string Run(const char* format, int first, int second) {
   if (!format) return "";
-  if (!strchr(format, '%') && !strstr(format, "$<")) return format;  // nothing to run
+  std::string plain;
+  if (RunPlain(format, first, second, &plain)) return plain;
   unibi_var_t parameters[9] = {unibi_var_from_num(first), unibi_var_from_num(second)};
   char bytes[128];
   const size_t length = unibi_run(format, parameters, bytes, sizeof bytes);
