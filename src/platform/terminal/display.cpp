@@ -171,12 +171,12 @@ void AppendScreen(const emu::Pc& pc, const std::string& position, std::string* b
   const Painted now = TakeScreen(pc, position);
   if (SameScreen(now, display.painted)) return;
   if (ScreenFits()) {
-    if (!display.painted.shown) display.frame = Frame(display.frame.rows, display.frame.columns);
+    if (!display.painted.shown) display.frame.Blank();
     DrawCells(now, display.painted, &display.frame);
     if (!display.painted.shown || now.position != display.painted.position)
       DrawPosition(now.position, &display.frame);
   } else {
-    display.frame = Frame(display.frame.rows, display.frame.columns);
+    display.frame.Blank();
     DrawNotice(&display.frame);
   }
   display.writer->Draw(display.frame, bytes);

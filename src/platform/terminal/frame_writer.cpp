@@ -93,7 +93,10 @@ void FrameWriter::Clear(const Frame& frame) {
     if (ends[most] > 0) erase = {first[most]->style.foreground, first[most]->style.background};
   }
   SetPen(erase);
-  shown_ = Frame(frame.rows, frame.columns);
+  if (shown_.rows == frame.rows && shown_.columns == frame.columns)
+    shown_.Blank();
+  else
+    shown_ = Frame(frame.rows, frame.columns);
   if (caps_.clear.empty()) {
     // Nothing is known of the screen: every cell is sent.
     for (Cell& cell : shown_.cells) cell.glyph.size = 0;

@@ -14,6 +14,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -58,6 +59,8 @@ struct Frame {
   // A frame of blanks in the terminal's own colours.
   Frame(int rows, int columns)
       : rows(rows), columns(columns), cells(static_cast<size_t>(rows * columns)) {}
+  // Blanks in the terminal's own colours again, in the cells it has.
+  void Blank() { std::fill(cells.begin(), cells.end(), Cell{}); }
   Cell& At(int row, int column) { return cells[static_cast<size_t>(row * columns + column)]; }
   const Cell& At(int row, int column) const {
     return cells[static_cast<size_t>(row * columns + column)];
