@@ -189,12 +189,14 @@ void CheckDosImage(const std::string& image, const std::string& text,
   CheckDocument(fields, records, text, args);
 }
 
-// The page with its marks filled: the title, and the document as the block a
-// native image carries, in base64.
+// The page with its marks filled: the title, the first screen, and the
+// document as its text and the head of the block a native image carries.
 void CheckHtmlImage(const std::string& page, const std::string& text,
                     const std::vector<std::string>& args) {
   Require(page.find("@VADAZUD-") == std::string::npos, "page marks left unfilled");
-  const std::string block = FromBase64(ElementText(page, "document"));
+  const std::string head = FromBase64(ElementText(page, "head"));
+  const std::string page_text = UnescapedText(ElementText(page, "text"));
+  const std::string block = PageBlock(head, page_text);
   ImageBlock found;
   Require(FindImageBlock(reinterpret_cast<const uint8_t*>(block.data()),
                          static_cast<uint32_t>(block.size()), &found) == BlockCheck::kValid,

@@ -2,8 +2,7 @@
 // page: a few hundred bytes each, so that every run writes a small file. The
 // native one is an ELF object with an empty document section, as the bare
 // viewer has; the DOS one has the near jump and the room for the header that
-// the generator fills in; the page has the marks for the title and the
-// document.
+// the generator fills in; the page has the marks the generator fills.
         .section .rodata
         .balign 16
         .globl  kEmbeddedViewer
@@ -23,7 +22,10 @@ kEmbeddedDosViewerEnd:
         .globl  kEmbeddedPage
 kEmbeddedPage:
         .ascii  "<title>@VADAZUD-TITLE@</title>stand-in for the page"
-        .ascii  "<script id=\"document\">@VADAZUD-DOCUMENT@</script>"
+        .ascii  "<div aria-label=\"@VADAZUD-NAME@\" style=\"@VADAZUD-SCREEN-STYLE@\">"
+        .ascii  "@VADAZUD-ROWS@</div><p>@VADAZUD-POSITION@</p><div>@VADAZUD-SPOKEN@</div>"
+        .ascii  "<pre id=\"text\">@VADAZUD-TEXT@</pre>"
+        .ascii  "<script id=\"head\">@VADAZUD-HEAD@</script>"
         .globl  kEmbeddedPageEnd
 kEmbeddedPageEnd:
 

@@ -1,5 +1,6 @@
-// vadazud-gen --html: the one file it writes carries the module and the
-// document with the options applied, and names nothing outside itself.
+// vadazud-gen --html: the one file it writes carries the module, the
+// document with the options applied and the viewer's first screen, and
+// names nothing outside itself.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -36,7 +37,10 @@ TEST_F(HtmlImageTest, CarriesTheModuleAndTheDocumentWithTheOptions) {
 
   EXPECT_EQ(page.find("@VADAZUD-"), std::string::npos) << "a mark left unfilled";
   EXPECT_EQ(FromBase64(ElementText(page, "module")), files::Read(process::Built("vadazud.wasm")));
-  const std::string block = FromBase64(ElementText(page, "document"));
+  const std::string head = FromBase64(ElementText(page, "head"));
+  const std::string text = UnescapedText(ElementText(page, "text"));
+  EXPECT_EQ(text, "hello\n        there");
+  const std::string block = PageBlock(head, text);
   ImageBlock found;
   ASSERT_EQ(FindImageBlock(reinterpret_cast<const uint8_t*>(block.data()),
                            static_cast<uint32_t>(block.size()), &found),
@@ -46,14 +50,24 @@ TEST_F(HtmlImageTest, CarriesTheModuleAndTheDocumentWithTheOptions) {
   EXPECT_STREQ(found.Fields.CloneName, "R&D.TXT");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(found.Records), found.RecordBytes),
             "\x05hello\x0D        there");
-  EXPECT_NE(page.find("<title>R&amp;D &lt;notes&gt;</title>"), std::string::npos);
+  EXPECT_NE(page.find("<title>R&amp;D &lt;notes&gt; - page 1 of 1</title>"), std::string::npos);
+  EXPECT_NE(page.find("aria-label=\"R&amp;D &lt;notes&gt;\""), std::string::npos);
+  // The first screen as the viewer draws it: the rows in yellow on green
+  // (2Eh), the border green, the status bar in the swapped colours.
+  EXPECT_NE(page.find("style=\"--border:#00aa00;color:#ffff55;background:#00aa00\""),
+            std::string::npos);
+  EXPECT_NE(page.find("<div class=\"rows\">hello\n        there\n\n"), std::string::npos);
+  EXPECT_NE(page.find("<span style=\"color:#00aa00;background:#aa5500\"> ESC:Exit "),
+            std::string::npos);
+  EXPECT_EQ(ElementText(page, "position"), "page 1 of 1, lines 1-2 of 2");
   // Nothing in it names a file or an address to load.
   for (const char* reference : {"src=", "href=", "url(", "@import"})
     EXPECT_EQ(page.find(reference), std::string::npos) << reference;
 }
 
 // Without --title a page is titled by its first line that holds more than
-// blanks, or where there is none, by its clone name.
+// blanks, or where there is none, by its clone name; the title says the
+// page the viewer starts on.
 TEST_F(HtmlImageTest, IsTitledByItsFirstLine) {
   const struct {
     std::string text;
@@ -71,7 +85,8 @@ TEST_F(HtmlImageTest, IsTitledByItsFirstLine) {
     std::ofstream(folder_.path() / "titled.txt") << c.text;
     const process::Finished run = Generate({"--html", "titled.txt", "out.html"});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_NE(files::Read(folder_.path() / "out.html").find("<title>" + c.title + "</title>"),
+    EXPECT_NE(files::Read(folder_.path() / "out.html")
+                  .find("<title>" + c.title + " - page 1 of 1</title>"),
               std::string::npos);
   }
 }

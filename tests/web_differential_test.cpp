@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "gen/native_image.h"
+#include "platform/web/page_text.h"
 #include "support/process.h"
 #include "support/same_machine.h"
 
@@ -72,10 +73,11 @@ long Answer(const std::string& hook, const std::string& bytes, emu::Pc& pc) {
 
 // Replays the scenario under Node and leaves the machine it reports on `pc`.
 emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc) {
+  const web::PageDocument carried = web::PageDocumentOfBlock(gen::MakeImageBlock(run.document));
   Node().Write(Field("adapter", std::to_string(static_cast<int>(run.adapter))) +
                Field("tail", std::string(reinterpret_cast<const char*>(pc.command_tail),
                                          sizeof pc.command_tail)) +
-               Field("keys", run.keys) + Field("block", gen::MakeImageBlock(run.document)) +
+               Field("keys", run.keys) + Field("head", carried.head) + Field("text", carried.text) +
                Field("redirected", run.stdout_redirected ? "1" : "0") +
                Field("stop", run.stop_when_keys_run_out ? "1" : "0") + Field("run"));
   std::map<std::string, std::string> out;
@@ -86,7 +88,7 @@ emu::Outcome RunOnWeb(const Scenario& run, emu::Pc& pc) {
     else
       out[field.first] = field.second;
   }
-  if (out.count("refused")) throw std::runtime_error("the module refused the image block");
+  if (out.count("refused")) throw std::runtime_error("the module refused the document");
   const auto number = [&](const char* name) { return std::stol(out.at(name)); };
   memcpy(pc.colour_memory, out.at("colour").data(), emu::kVideoBytes);
   memcpy(pc.mono_memory, out.at("mono").data(), emu::kVideoBytes);

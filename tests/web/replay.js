@@ -6,14 +6,12 @@
 //
 // Both streams are fields of the form "NAME LENGTH\n", LENGTH bytes, "\n".
 // A scenario is the fields adapter (emu::Adapter as a number), tail (the
-// 128-byte command tail), keys, block (the image block), redirected and stop
-// ("0" or "1"), then "run". While it runs, the PC's printer, disk and page
-// hook are the test's: each hook is a request (printer, print_job_end,
-// create, write, close, page_shown) that the test answers with the field
-// "answer", a number. At its end
-// come the machine's fields and "done". The keys come one at a time, each
-// after the viewer has started to wait for it, so that every key read
-// suspends the module.
+// 128-byte command tail), keys, head and text (the document as a page
+// carries it), redirected and stop ("0" or "1"), then "run". While it runs, the PC's printer, disk
+// and page hook are the test's: each hook is a request (printer, print_job_end, create, write,
+// close, page_shown) that the test answers with the field "answer", a number. At its end come the
+// machine's fields and "done". The keys come one at a time, each after the viewer has started to
+// wait for it, so that every key read suspends the module.
 'use strict';
 
 const fs = require('fs');
@@ -85,7 +83,7 @@ async function Replay(module, scenario) {
   const keys = scenario.keys;
   let next = 0;
   let machine = null;
-  const outcome = await RunViewer(module, scenario.block, {
+  const outcome = await RunViewer(module, {head: scenario.head, text: scenario.text}, {
     adapter: Number(text('adapter')),
     tail: scenario.tail,
     stdoutRedirected: text('redirected') === '1',

@@ -8,7 +8,10 @@
 
 #include "frame/frame.h"
 #include "image/image_block.h"
+#include "image/state.h"
 #include "platform/emulated/pc.h"
+#include "platform/web/page_text.h"
+#include "platform/web/position.h"
 
 #define HOST_IMPORT(name) __attribute__((import_module("host"), import_name(#name)))
 #define EXPORT(name) __attribute__((export_name(#name)))
@@ -81,13 +84,18 @@ void emu::End(const Outcome& outcome) {
 
 namespace exports {
 
-// Runs the viewer of the image block at `block` on a PC with display card
-// `adapter` (emu::Adapter) and the 128-byte command tail at `tail` (none:
-// no arguments), standard output redirected or not. Returns only when the block is missing or
-// damaged (the BlockCheck as a number); the viewer itself ends through End.
+// Runs the viewer of the document a page carries (page_text.h): the image
+// block's fields and trailer at `head`, its records as the text at `text`,
+// on a PC with display card `adapter` (emu::Adapter) and the 128-byte command
+// tail at `tail` (none: no arguments), standard output redirected or not.
+// Returns only when the document is missing or damaged (the BlockCheck as a
+// number); the viewer itself ends through End.
 EXPORT(Start)
-int Start(const uint8_t* block, uint32_t size, int adapter, const uint8_t* tail,
-          bool stdout_redirected) {
+int Start(const uint8_t* head, uint32_t head_size, const uint8_t* text, uint32_t text_size,
+          int adapter, const uint8_t* tail, bool stdout_redirected) {
+  uint8_t* const block = static_cast<uint8_t*>(malloc(head_size + text_size + 1));
+  const uint32_t size = web::BlockOfPage(head, head_size, text, text_size, block);
+  if (size == 0) return static_cast<int>(BlockCheck::kDamaged);
   ImageBlock image;
   const BlockCheck check = FindImageBlock(block, size, &image);
   if (check != BlockCheck::kValid) return static_cast<int>(check);
@@ -114,6 +122,14 @@ EXPORT(PushKeys) void PushKeys(const char* bytes, uint32_t count) {
   pc->PushKeys(std::string(bytes, count));
 }
 
+// Where the reader is with the page from `top_line` (web::Position), as
+// text the script reads up to its zero.
+EXPORT(Position) const char* Position(uint16_t top_line, bool lines) {
+  static char text[web::kPositionBytes];
+  web::Position(top_line, Header.LineCount, lines, text);
+  return text;
+}
+
 // ---- The machine, for the script to draw and the tests to compare ---------------
 
 // Each an export of its name, which returns `value`.
@@ -137,6 +153,7 @@ STATE(StdoutBytes, const char*, pc->stdout_bytes.data())
 STATE(StdoutSize, uint32_t, pc->stdout_bytes.size())
 STATE(Beeps, int, pc->beeps)
 STATE(RetraceWaits, int, static_cast<int>(pc->retrace_waits))
+STATE(LineCount, int, Header.LineCount)
 // clang-format on
 #undef STATE
 

@@ -1,40 +1,34 @@
 // Keys from the browser to the DOS key bytes the viewer reads: a character,
 // or 00h and the key's scan code for an extended key, as DOS gives them.
-// The codes (kKey, kScan, kScanAlt) come from the C++ headers.
+// The codes (kKey, kScan) come from the C++ headers. The page hands the
+// viewer only the keys it has a use for; every other key stays the
+// browser's: Ctrl and Cmd shortcuts (Ctrl+C copies), Tab, the other
+// function keys, Alt with the arrows.
 
 const kControlKeys = {
   Escape: kKey.esc,
   Enter: kKey.enter,
   Backspace: kKey.backspace,
-  Tab: kKey.tab
 };
-// Extended keys by KeyboardEvent.key: plain and with Ctrl.
-const kCursorKeys = {
-  Home: [kScan.home, kScan.ctrlHome],
-  ArrowUp: [kScan.up, kScan.up],
-  PageUp: [kScan.pgUp, kScan.ctrlPgUp],
-  ArrowLeft: [kScan.left, kScan.ctrlLeft],
-  ArrowRight: [kScan.right, kScan.ctrlRight],
-  End: [kScan.end, kScan.ctrlEnd],
-  ArrowDown: [kScan.down, kScan.down],
-  PageDown: [kScan.pgDn, kScan.ctrlPgDn],
-  Insert: [kScan.ins, kScan.ins],
-  Delete: [kScan.del, kScan.del],
+// The moving keys by KeyboardEvent.key.
+const kMoveKeys = {
+  Home: kScan.home,
+  ArrowUp: kScan.up,
+  PageUp: kScan.pgUp,
+  End: kScan.end,
+  ArrowDown: kScan.down,
+  PageDown: kScan.pgDn,
 };
-// The keys of the main block's punctuation by their place on the keyboard
-// (KeyboardEvent.code): the character each types unshifted on a US keyboard.
-const kPunctuationKeys = {
-  BracketLeft: '[',
-  BracketRight: ']',
-  Semicolon: ';',
-  Quote: '\'',
-  Backquote: '`',
-  Backslash: '\\',
-  Comma: ',',
-  Period: '.',
-  Slash: '/',
-  Minus: '-',
-  Equal: '=',
+// The function keys that are commands: help, the finds of 00h and FFh, the
+// find and its repeat.
+const kCommandFunctionKeys = ['F1', 'F2', 'F3', 'F7', 'F8'];
+// Alt with a key of the main block, by the key's place on the keyboard
+// (KeyboardEvent.code): print, clone, and Alt+], whose scan code is ESC's
+// character and ends the viewer as ESC does.
+const kAltKeys = {
+  KeyH: kScan.altH,
+  KeyF: kScan.altF,
+  BracketRight: kScan.altCloseBracket,
 };
 
 // The bytes of a typed character: ASCII as it is, others as their code page
@@ -47,34 +41,16 @@ function CharacterBytes(ch) {
   return byte >= 0x80 ? [byte] : null;
 }
 
-// The scan code of Alt with a key of the main block, by its place on the
-// keyboard, as the PC's keyboard reports it.
-function AltScanCode(code) {
-  const place = /^(?:Key|Digit)(.)$/.exec(code);
-  return kScanAlt[place ? place[1].toLowerCase() : kPunctuationKeys[code]];
-}
-
-// The key bytes of a key press, or null when the key is not the viewer's
-// (the browser keeps it: Cmd and Ctrl shortcuts, F11, F12).
+// The key bytes of a key press, or null when the key is the browser's.
 function DosKeyBytes(event) {
   if (event.isComposing || event.metaKey) return null;
   const altGraph = event.getModifierState && event.getModifierState('AltGraph');
-  const alt = event.altKey && !altGraph;
-  const ctrl = event.ctrlKey && !altGraph;
-
-  const functionKey = /^F([1-9]|10)$/.exec(event.key);
-  if (functionKey) {
-    const f1 = alt ? kScan.altF1 : ctrl ? kScan.ctrlF1 : event.shiftKey ? kScan.shiftF1 : kScan.f1;
-    return [0, f1 + Number(functionKey[1]) - 1];
-  }
-  if (kCursorKeys[event.key]) return [0, kCursorKeys[event.key][ctrl ? 1 : 0]];
-  if (alt) {
-    const scanCode = AltScanCode(event.code || '');
-    return scanCode ? [0, scanCode] : null;
-  }
+  if (event.ctrlKey && !altGraph) return null;
+  if (event.altKey && !altGraph) return kAltKeys[event.code] ? [0, kAltKeys[event.code]] : null;
+  if (kCommandFunctionKeys.includes(event.key) && !event.shiftKey)
+    return [0, kScan.f1 + Number(event.key.slice(1)) - 1];
+  if (kMoveKeys[event.key]) return [0, kMoveKeys[event.key]];
   if (kControlKeys[event.key] !== undefined) return [kControlKeys[event.key]];
-  // Ctrl-C is the break key at a prompt; other Ctrl keys stay the browser's.
-  if (ctrl) return event.key.toLowerCase() === 'c' ? [kKey.ctrlC] : null;
   return CharacterBytes(event.key);
 }
 

@@ -1,11 +1,11 @@
 // vadazud-make-page TEMPLATE MODULE OUTPUT CONSTANTS SCRIPT...: makes the web
 // page without its document. CONSTANTS receives what the scripts need of the
-// C++ headers (the glyph table, the key codes, the screen's size, the shapes
-// of the line glyphs); the template's scripts mark receives those and the
-// scripts, its module mark the module in base64. The module must import
-// nothing but the hooks of "host", each of which the scripts name as a
-// property ("KeyWait:"). The document's and the title's marks stay for
-// vadazud-gen --html, which checks that each is there exactly once.
+// C++ headers (the glyph table, the PC's colours, the key codes, the screen's
+// size, the shapes of the line glyphs); the template's scripts mark receives
+// those and the scripts, less their comments and indentation, its module
+// mark the module in base64. The module must import nothing but the hooks
+// of "host", each of which the scripts name as a property ("KeyWait:").
+// The document's marks stay for vadazud-gen --html; each must be there once.
 #include <stdio.h>
 
 #include <fstream>
@@ -13,10 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "image/image.h"
 #include "platform/emulated/pc.h"
 #include "platform/scan_codes.h"
 #include "platform/terminal/cp437.h"
 #include "platform/web/base64.h"
+#include "platform/web/colours.h"
 #include "platform/web/page_marks.h"
 #include "platform/web/shapes.h"
 
@@ -80,46 +82,23 @@ std::string GlyphTable() {
   return table + "';\n";
 }
 
-// The DOS key bytes: ordinary keys' characters, extended keys' scan codes,
-// and Alt with a key of the main block by the key's unshifted US character.
+// The DOS key bytes of the keys the page hands the viewer: ordinary keys'
+// characters, extended keys' scan codes.
 std::string KeyTables() {
   const auto code = [](uint8_t value) { return Hex(value); };
-  std::string tables = Table("kKey", {{"ctrlC", code(kKeyCtrlC)},
-                                      {"backspace", code(kKeyBackspace)},
-                                      {"tab", code(kKeyTab)},
-                                      {"enter", code(kKeyEnter)},
-                                      {"esc", code(kKeyEsc)}});
-  tables += Table("kScan", {{"f1", code(kScanF1)},
-                            {"shiftF1", code(kScanShiftF1)},
-                            {"ctrlF1", code(kScanCtrlF1)},
-                            {"altF1", code(kScanAltF1)},
-                            {"home", code(kScanHome)},
-                            {"up", code(kScanUp)},
-                            {"pgUp", code(kScanPgUp)},
-                            {"left", code(kScanLeft)},
-                            {"right", code(kScanRight)},
-                            {"end", code(kScanEnd)},
-                            {"down", code(kScanDown)},
-                            {"pgDn", code(kScanPgDn)},
-                            {"ins", code(kScanIns)},
-                            {"del", code(kScanDel)},
-                            {"ctrlLeft", code(kScanCtrlLeft)},
-                            {"ctrlRight", code(kScanCtrlRight)},
-                            {"ctrlEnd", code(kScanCtrlEnd)},
-                            {"ctrlPgDn", code(kScanCtrlPgDn)},
-                            {"ctrlHome", code(kScanCtrlHome)},
-                            {"ctrlPgUp", code(kScanCtrlPgUp)}});
-  std::vector<std::pair<std::string, std::string>> alt;
-  const auto quoted = [](char key) {
-    return std::string("'") + (key == '\'' || key == '\\' ? "\\" : "") + key + "'";
-  };
-  for (char letter = 'a'; letter <= 'z'; ++letter)
-    alt.push_back({quoted(letter), code(kScanAltLetter[letter - 'a'])});
-  for (int digit = 1; digit <= 10; ++digit)
-    alt.push_back({quoted(static_cast<char>('0' + digit % 10)), code(kScanAlt1 + digit - 1)});
-  for (const AltPunctuation& key : kScanAltPunctuation)
-    alt.push_back({quoted(key.key), code(key.scan_code)});
-  return tables + Table("kScanAlt", alt);
+  return Table("kKey", {{"backspace", code(kKeyBackspace)},
+                        {"enter", code(kKeyEnter)},
+                        {"esc", code(kKeyEsc)}}) +
+         Table("kScan", {{"f1", code(kScanF1)},
+                         {"home", code(kScanHome)},
+                         {"up", code(kScanUp)},
+                         {"pgUp", code(kScanPgUp)},
+                         {"end", code(kScanEnd)},
+                         {"down", code(kScanDown)},
+                         {"pgDn", code(kScanPgDn)},
+                         {"altF", code(kScanAltF)},
+                         {"altH", code(kScanAltH)},
+                         {"altCloseBracket", code(kScanAltCloseBracket)}});
 }
 
 std::string ShapeTables() {
@@ -139,13 +118,20 @@ std::string ShapeTables() {
   return Table("kShades", shades) + Table("kBoxArms", boxes) + Table("kBlocks", blocks);
 }
 
+// The PC's colours, as CSS colours by number.
+std::string ColourTable() {
+  std::string table = "const kPcColours = [";
+  for (const char* colour : web::kPcColours) table += std::string("'") + colour + "', ";
+  return table + "];\n";
+}
+
 std::string Constants() {
-  return "// Made by vadazud-make-page from the C++ headers.\n" + GlyphTable() +
+  return "// Made by vadazud-make-page from the C++ headers.\n" + GlyphTable() + ColourTable() +
          "const kRows = " + std::to_string(kScreenRows) +
          ", kColumns = " + std::to_string(kScreenColumns) +
          ", kRowBytes = " + std::to_string(kRowBytes) +
-         ", kVideoBytes = " + std::to_string(emu::kVideoBytes) + ";\n" + KeyTables() +
-         ShapeTables();
+         ", kVideoBytes = " + std::to_string(emu::kVideoBytes) +
+         ", kPageLines = " + std::to_string(kPageLines) + ";\n" + KeyTables() + ShapeTables();
 }
 
 // ---- The module's imports -------------------------------------------------------
@@ -195,6 +181,24 @@ std::vector<std::string> Imports(const std::string& module) {
 
 // ---- The page -------------------------------------------------------------------
 
+// A script as the page carries it: without its comment lines, blank lines
+// and indentation, which only its reader needs. False when a template
+// literal runs across lines, whose text that would change.
+bool Compact(const std::string& script, std::string* compact) {
+  size_t start = 0;
+  while (start < script.size()) {
+    size_t end = script.find('\n', start);
+    if (end == std::string::npos) end = script.size();
+    std::string line = script.substr(start, end - start);
+    start = end + 1;
+    if (Count(line, "`") % 2 != 0) return false;
+    line.erase(0, line.find_first_not_of(' '));
+    if (line.empty() || line.rfind("//", 0) == 0) continue;
+    *compact += line + "\n";
+  }
+  return true;
+}
+
 bool Replace(std::string* page, const std::string& mark, const std::string& with) {
   const size_t at = page->find(mark);
   if (at == std::string::npos || Count(*page, mark) != 1) return false;
@@ -217,15 +221,19 @@ int main(int argc, char** argv) {
 
   const std::string constants = Constants();
   if (!Write(argv[4], constants)) return Fail(std::string("cannot write ") + argv[4]);
-  std::string scripts = "'use strict';\n" + constants;
+  std::string scripts = "'use strict';\n";
+  if (!Compact(constants, &scripts)) return Fail("the constants hold a template literal");
   for (int i = 5; i < argc; ++i) {
     std::string script;
     if (!Read(argv[i], &script)) return Fail(std::string("cannot read ") + argv[i]);
     // Inside the page's script element these would end it or be filled in.
-    for (const char* mark : {"</script", web::kDocumentMark, web::kTitleMark, web::kModuleMark})
+    std::vector<std::string> marks = {"</script", web::kModuleMark};
+    marks.insert(marks.end(), std::begin(web::kDocumentMarks), std::end(web::kDocumentMarks));
+    for (const std::string& mark : marks)
       if (script.find(mark) != std::string::npos)
         return Fail(std::string(argv[i]) + " holds \"" + mark + "\"");
-    scripts += "\n" + script;
+    if (!Compact(script, &scripts))
+      return Fail(std::string(argv[i]) + " holds a template literal across lines");
   }
   for (const std::string& import : Imports(module)) {
     if (import.rfind("host.", 0) != 0)
@@ -236,8 +244,8 @@ int main(int argc, char** argv) {
   if (!Replace(&page, web::kScriptsMark, scripts) ||
       !Replace(&page, web::kModuleMark, web::Base64(module)))
     return Fail(std::string(argv[1]) + " needs each of its marks once");
-  if (Count(page, web::kDocumentMark) != 1 || Count(page, web::kTitleMark) != 1)
-    return Fail(std::string(argv[1]) + " needs one document mark and one title mark");
+  for (const char* mark : web::kDocumentMarks)
+    if (Count(page, mark) != 1) return Fail(std::string(argv[1]) + " needs one " + mark);
   if (!Write(argv[3], page)) return Fail(std::string("cannot write ") + argv[3]);
   return 0;
 }

@@ -33,6 +33,16 @@ class Machine {
   // Appends bytes to the PC's key stream.
   pushKeys(keys) { this.exports.PushKeys(this.copyIn(keys), keys.length); }
 
+  // Where the reader is with the page from `topLine`: "page P of N", and
+  // with `lines`, the lines it shows.
+  position(topLine, lines) {
+    const memory = new Uint8Array(this.exports.memory.buffer);
+    const at = this.exports.Position(topLine, lines);
+    return String.fromCharCode(...memory.subarray(at, memory.indexOf(0, at)));
+  }
+
+  lineCount() { return this.exports.LineCount(); }
+
   // What the screen shows: page 0 of the active adapter and the cursor.
   screen() {
     const x = this.exports;
@@ -48,8 +58,10 @@ class Machine {
   }
 }
 
-// Runs the viewer of the image block `block` (a Uint8Array) in a new instance
-// of `module` (a compiled WebAssembly.Module). `host` answers the PC's hooks:
+// Runs the viewer of `carried` in a new instance of `module` (a compiled
+// WebAssembly.Module): the document as a page carries it, `head` the image
+// block's fields and trailer and `text` its records as UTF-8 text
+// (page_text.h), both Uint8Arrays. `host` answers the PC's hooks:
 //   keyWait(machine)     the key stream is empty: true once keys have been
 //                        pushed (machine.pushKeys), false at its end, or a
 //                        promise of either
@@ -65,8 +77,8 @@ class Machine {
 // and sets the PC up: `adapter` (emu::Adapter, 0 a CGA), `tail` (the 128-byte
 // command tail, or none), `stdoutRedirected`. Calls started(machine) once
 // the module runs. Resolves to the ProgramEnd of the run, or to {refused}
-// (the block's check, 1 missing, 2 damaged) when the block holds no document.
-async function RunViewer(module, block, host) {
+// (the block's check, 1 missing, 2 damaged) when the page holds no document.
+async function RunViewer(module, carried, host) {
   let exports = null;
   let machine = null;
   let stackRecord = 0;  // the asyncify record: stack position and end, then the stack
@@ -111,11 +123,14 @@ async function RunViewer(module, block, host) {
   exports._initialize();
   machine = new Machine(exports);
 
-  const blockAt = machine.copyIn(block);
+  const {head, text} = carried;
+  const headAt = machine.copyIn(head);
+  const textAt = machine.copyIn(text);
   const tail = host.tail ? machine.copyIn(host.tail) : 0;
   stackRecord = exports.Allocate(8 + kAsyncifyStackBytes);
-  const start = () =>
-      exports.Start(blockAt, block.length, host.adapter || 0, tail, host.stdoutRedirected || 0);
+  const start = () => exports.Start(
+      headAt, head.length, textAt, text.length, host.adapter || 0, tail,
+      host.stdoutRedirected || 0);
   if (host.started) host.started(machine);
   try {
     let refused = start();

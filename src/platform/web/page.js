@@ -1,37 +1,67 @@
 // The page: runs the viewer of the document it carries (module.js), shows
-// the PC's screen, hands it the keys, prints its printer stream, downloads
-// the files it writes, and says when it has ended.
+// the PC's screen, hands it the keys of the keyboard, the buttons, swipes
+// and the wheel, says where the reader is, tells a screen reader what
+// appears, prints its printer stream, downloads the files it writes, and
+// says when it has ended.
 
-// Extended keys and characters the touch buttons send.
+// The keys each button sends; a digit opens the page prompt empty.
 const kButtonKeys = {
   pgup: [0, kScan.pgUp],
   pgdn: [0, kScan.pgDn],
+  home: [0, kScan.home],
+  end: [0, kScan.end],
+  page: ['0'.charCodeAt(0)],
   find: ['F'.charCodeAt(0)],
+  next: ['R'.charCodeAt(0)],
   help: [0, kScan.f1],
-  esc: [kKey.esc],
+  print: [0, kScan.altH],
+  clone: [0, kScan.altF],
+  exit: [kKey.esc],
+};
+// The buttons after which the viewer waits for typed keys, and what the
+// screen keyboard opens on for them (inputmode).
+const kTypingButtons = {
+  page: 'numeric',
+  find: 'text',
+  print: 'text',
+  clone: 'text'
 };
 
+const kSwipePixels = 40;        // the least way a swipe goes
+const kWheelNotchPixels = 100;  // a notch of the wheel, as the browser scrolls by
+const kWheelLines = 3;          // the lines a notch moves
+const kFastNotchMs = 60;        // a notch this soon after the last moves a page
+
 const page = {
-  module: null,  // the compiled viewer
-  block: null,   // the document's image block
+  module: null,   // the compiled viewer
+  carried: null,  // the document as the page carries it: {head, text}
   screen: null,
+  name: '',          // the document's title
   machine: null,     // the PC of the run going on; null once it has ended
   keys: [],          // keys typed that the PC has not yet been handed
   wake: null,        // ends the run's wait for keys
   printJob: [],      // the printer stream since the last print job ended
   audio: null,       // the beep's, made at the first beep
   shownOnce: false,  // whether the first screen has been shown
+  topLine: 0,        // the first line of the page shown last
+  lineCount: 0,      // the document's lines
+  pageShown: false,  // whether a page has been drawn since the screen was last told
+  told: null,        // the rows as a screen reader was last told them
+  keySummary: null,  // the status bar as it stood at the start, told only then
 };
 
 // ---- A run of the viewer -------------------------------------------------------
 
-async function Start() {
+// Starts the viewer and takes it to the page from line `topLine`.
+async function Start(topLine = 0) {
   document.getElementById('ended').hidden = true;
   ShowButtons(true);
+  page.keys = KeysToLine(topLine, page.lineCount);
+  page.told = null;
   let outcome;
   let machine = null;
   try {
-    outcome = await RunViewer(page.module, page.block, {
+    outcome = await RunViewer(page.module, page.carried, {
       started: (started) => {
         machine = page.machine = started;
       },
@@ -42,6 +72,10 @@ async function Start() {
       },
       printJobEnd: EndPrintJob,
       beep: Beep,
+      pageShown: (topLine) => {
+        page.topLine = topLine;
+        page.pageShown = true;
+      },
       ...Downloads(),
     });
   } catch (fault) {
@@ -56,11 +90,30 @@ async function Start() {
   ShowEnd(outcome);
 }
 
+// The keys that take the viewer from its first page to the page from line
+// `topLine` of `lineCount`: PgDn to the page at or before it, then Up from
+// the next page's top, which moves one line whatever was drawn; a top on
+// the last page, past the last page's first line, is a PgDn from a line up.
+function KeysToLine(topLine, lineCount) {
+  const pages = Math.floor(topLine / kPageLines);
+  const lines = topLine % kPageLines;
+  const times = (count, key) => Array(count).fill(key).flat();
+  const pgDn = [0, kScan.pgDn];
+  const up = [0, kScan.up];
+  if (lines === 0) return times(pages, pgDn);
+  if ((pages + 1) * kPageLines < lineCount)
+    return [...times(pages + 1, pgDn), ...times(kPageLines - lines, up)];
+  if (pages > 0) return [...times(pages, pgDn), ...times(kPageLines - lines, up), ...pgDn];
+  return [];
+}
+
 // The viewer waits for a key: the screen shows what it drew, and the run goes
 // on when keys come.
 function WaitForKeys(machine) {
   if (page.keys.length) return HandKeys();
   page.screen.show(machine);
+  ShowPosition(machine);
+  Tell(page.screen.lines);
   if (!page.shownOnce) {
     page.shownOnce = true;
     requestAnimationFrame(() => performance.mark('vadazud-first-screen'));
@@ -101,12 +154,55 @@ function ShowEnd(outcome) {
   }
   document.getElementById('ended').hidden = false;
   ShowButtons(false);
+  Say([message.textContent]);
   if (!again.hidden) again.focus();
 }
 
 // The key buttons work while the viewer runs.
 function ShowButtons(running) {
   for (const button of document.querySelectorAll('#buttons button')) button.disabled = !running;
+}
+
+// ---- Where the reader is, and what a screen reader hears ----------------------
+
+// The position under the screen and in the page's title.
+function ShowPosition(machine) {
+  page.lineCount = machine.lineCount();
+  document.getElementById('position').textContent = machine.position(page.topLine, true);
+  document.title = `${page.name} - ${machine.position(page.topLine, false)}`;
+}
+
+// Tells a screen reader what has appeared on the screen, whose rows are
+// `lines`: the position and the page's lines after a page was drawn, other
+// rows as they change (the help window, a question), the status bar when
+// it holds a prompt; the key summary it holds otherwise only at the start.
+function Tell(lines) {
+  const told = page.told || [];
+  const said = [];
+  if (page.pageShown) {
+    said.push(document.getElementById('position').textContent);
+    said.push(...lines.slice(0, kPageLines));
+  } else {
+    for (let row = 0; row < kPageLines; ++row)
+      if (lines[row] !== told[row]) said.push(lines[row]);
+  }
+  const statusBar = lines[kPageLines];
+  if (page.keySummary === null) page.keySummary = statusBar;
+  if (!page.told || (statusBar !== told[kPageLines] && statusBar !== page.keySummary))
+    said.push(statusBar);
+  page.told = [...lines];
+  page.pageShown = false;
+  Say(said.filter((line) => line.trim()));
+}
+
+// Puts `lines` into the polite live region, a div each.
+function Say(lines) {
+  if (lines.length === 0) return;
+  document.getElementById('spoken').replaceChildren(...lines.map((line) => {
+    const div = document.createElement('div');
+    div.textContent = line;
+    return div;
+  }));
 }
 
 // ---- Printer, files and the beep ---------------------------------------------
@@ -200,16 +296,23 @@ function Beep() {
 
 // ---- Input ------------------------------------------------------------------------
 
-function ListenForKeys() {
+// The keyboard's keys: the viewer's go to it, wherever the focus is, but
+// Enter and Space on a button press the button. A key for the viewer takes
+// the focus from a button back to the screen, so that the Enter ending a
+// prompt reaches the viewer too.
+function ListenForKeys(screen) {
   window.addEventListener('keydown', (event) => {
     if (!page.machine) return;
     const bytes = DosKeyBytes(event);
     if (!bytes) return;
+    const onButton = event.target instanceof HTMLButtonElement;
+    if (onButton && (event.key === 'Enter' || event.key === ' ')) return;
     event.preventDefault();
+    if (onButton) screen.focus();
     PushKeys(bytes);
   });
   // A touch screen's keyboard types into this field; it opens when the screen
-  // or the Find button is touched.
+  // is touched or a button waits for typing.
   const keyboard = document.getElementById('keyboard');
   keyboard.addEventListener('input', (event) => {
     if (event.inputType === 'deleteContentBackward')
@@ -220,16 +323,77 @@ function ListenForKeys() {
       PushKeys(TypedBytes(event.data));
     keyboard.value = '';
   });
-  document.getElementById('screen').addEventListener('click', () => keyboard.focus());
+  const openKeyboard = (inputMode) => {
+    keyboard.inputMode = inputMode;
+    keyboard.focus();
+  };
+  let pointer = 'mouse';  // what pressed last: a mouse, a pen or a finger
+  window.addEventListener('pointerdown', (event) => {
+    pointer = event.pointerType;
+  });
+  screen.addEventListener('click', () => {
+    if (pointer === 'touch') openKeyboard('text');
+  });
   for (const button of document.querySelectorAll('#buttons button')) {
-    // The button takes no focus, so that the keys stay the viewer's.
+    // A click leaves the focus where it was, so that the keys stay the viewer's.
     button.addEventListener('mousedown', (event) => event.preventDefault());
     button.addEventListener('click', () => {
       PushKeys(kButtonKeys[button.dataset.key]);
-      if (button.dataset.key === 'find') keyboard.focus();
+      const typing = kTypingButtons[button.dataset.key];
+      if (typing) openKeyboard(typing);
     });
   }
-  document.querySelector('#ended button').addEventListener('click', Start);
+  document.querySelector('#ended button').addEventListener('click', () => Start(page.topLine));
+}
+
+// A swipe on the screen turns the page: up or left to the next, down or
+// right to the one before. A zoomed-in page pans instead.
+function ListenForSwipes(screen) {
+  let start = null;
+  screen.addEventListener('touchstart', (event) => {
+    const zoomed = window.visualViewport && window.visualViewport.scale > 1.01;
+    start = event.touches.length === 1 && !zoomed ? event.touches[0] : null;
+  }, {passive: true});
+  screen.addEventListener('touchend', (event) => {
+    if (!start || event.changedTouches.length !== 1) return;
+    const dx = event.changedTouches[0].clientX - start.clientX;
+    const dy = event.changedTouches[0].clientY - start.clientY;
+    start = null;
+    if (Math.max(Math.abs(dx), Math.abs(dy)) < kSwipePixels) return;
+    const forward = Math.abs(dy) >= Math.abs(dx) ? dy < 0 : dx < 0;
+    PushKeys(forward ? kButtonKeys.pgdn : kButtonKeys.pgup);
+  }, {passive: true});
+}
+
+// The wheel over the screen moves three lines a notch, a page a notch when
+// the notches come fast; never past the last full screen.
+function ListenForWheel(screen) {
+  // The pixels of the wheel's units: a pixel, a line, a page.
+  const unitPixels =
+      [1, kWheelNotchPixels / kWheelLines, kWheelNotchPixels * kPageLines / kWheelLines];
+  let travel = 0;  // pixels not yet moved by
+  let lastNotch = -Infinity;
+  screen.addEventListener('wheel', (event) => {
+    if (!page.machine || event.ctrlKey) return;  // Ctrl and the wheel zoom the page
+    event.preventDefault();
+    travel += event.deltaY * unitPixels[event.deltaMode];
+    const notches = Math.trunc(travel / kWheelNotchPixels);
+    if (notches === 0) return;
+    travel -= notches * kWheelNotchPixels;
+    const fast = event.timeStamp - lastNotch < kFastNotchMs;
+    lastNotch = event.timeStamp;
+    const down = notches > 0;
+    if (fast) {
+      for (let i = 0; i < Math.abs(notches); ++i)
+        PushKeys(down ? kButtonKeys.pgdn : kButtonKeys.pgup);
+      return;
+    }
+    // The viewer moves once this handler has returned: count the lines here.
+    const lines = Math.abs(notches) * kWheelLines;
+    const lastTop = page.machine.lineCount() - kPageLines;
+    const moves = down ? Math.min(lines, lastTop - page.topLine) : lines;
+    for (let i = 0; i < moves; ++i) PushKeys([0, down ? kScan.down : kScan.up]);
+  }, {passive: false});
 }
 
 function Decode(id) {
@@ -238,16 +402,24 @@ function Decode(id) {
 }
 
 async function Open() {
-  page.screen = new Screen(document.getElementById('screen'));
+  const screen = document.getElementById('screen');
+  page.screen = new Screen(screen);
+  page.name = screen.getAttribute('aria-label');
+  const text = document.getElementById('text');
+  text.hidden = true;  // shown only where no script runs
   try {
-    page.block = Decode('document');
+    page.carried = {head: Decode('head'), text: new TextEncoder().encode(text.textContent)};
     page.module = await WebAssembly.compile(Decode('module'));
   } catch {
     ShowEnd({refused: true});  // the page's text has been changed
     return;
   }
-  ListenForKeys();
+  ListenForKeys(screen);
+  ListenForSwipes(screen);
+  ListenForWheel(screen);
   Start();
 }
 
-Open();
+// The first screen as vadazud-gen wrote it is painted before the viewer
+// starts to draw it again.
+requestAnimationFrame(() => setTimeout(Open));

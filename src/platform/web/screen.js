@@ -1,18 +1,13 @@
 // The PC's 80x25 screen on a canvas: each cell's character in code page 437
 // (kGlyphs, made from the native build's glyph table) in the colours of its
-// attribute, the BIOS cursor over it, and the rows as text for reading
-// aloud and copying. Line, block and shade characters are drawn as shapes
+// attribute (kPcColours), the BIOS cursor over it, and over both the rows
+// as text, laid on the cells and seen through, for the browser to select,
+// copy and find. Line, block and shade characters are drawn as shapes
 // (kBoxArms, kBlocks, kShades, by byte), edge to edge, so that frames join
 // whatever font the browser has.
-
-// The 16 PC colours: black, blue, green, cyan, red, magenta, brown, light
-// grey, then their bright forms.
-// clang-format off
-const kPcColours = [
-  '#000000', '#0000aa', '#00aa00', '#00aaaa', '#aa0000', '#aa00aa', '#aa5500', '#aaaaaa',
-  '#555555', '#5555ff', '#55ff55', '#55ffff', '#ff5555', '#ff55ff', '#ffff55', '#ffffff',
-];
-// clang-format on
+//
+// Until the canvas first shows the screen, the rows show the first screen
+// that vadazud-gen wrote into the page, in its own colours.
 
 // ---- Attributes --------------------------------------------------------------
 
@@ -112,16 +107,20 @@ function DrawBox(ctx, arms, x0, y0, x1, y1, thickness, fg, bg) {
 // ---- The screen --------------------------------------------------------------------
 
 class Screen {
-  // `element` holds a canvas, the cursor and the text of the rows.
+  // `element` holds a canvas, the cursor and the rows, their text a line
+  // each, so that a selection copies the blank rows too.
   constructor(element) {
     this.element = element;
     this.canvas = element.querySelector('canvas');
     this.cursor = element.querySelector('.cursor');  // the BIOS cursor, over the canvas
-    this.text = element.querySelector('.text');      // the rows as text
+    this.text = element.querySelector('.rows');
+    this.lines = this.text.textContent.split('\n');  // the rows' text, as shown
+    this.rows = null;                                // a text node of each row, once shown
     this.ctx = this.canvas.getContext('2d', {alpha: false});
     this.machine = null;                                     // the PC shown (module.js)
     this.shown = new Int32Array(kRows * kColumns).fill(-1);  // char | attr << 8 | blink << 16 drawn
     this.font = null;                                        // the canvas font that fits a cell
+    this.baseline = 0;                                       // its baseline from a cell's top
     // Of every line drawn, the same in every cell, which may be a pixel wider
     // or narrower than the next.
     this.thickness = 1;
@@ -133,28 +132,38 @@ class Screen {
   show(machine) {
     if (machine !== this.machine) this.shown.fill(-1);
     this.machine = machine;
-    if (!this.canvas.width) return;  // not laid out yet: resize draws it
     const screen = machine.screen();
     const page = screen.page;
-    const adapterStyle = screen.monochrome ? MonoStyle : ColourStyle;
-    const style = (attr) => adapterStyle(attr, screen.blinking);
-    const rows = [];
+    if (!this.rows) {
+      this.rows = this.lines.map(
+          (line, row) => document.createTextNode(line + (row < kRows - 1 ? '\n' : '')));
+      this.text.replaceChildren(...this.rows);
+    }
     for (let row = 0; row < kRows; ++row) {
       let line = '';
+      for (let column = 0; column < kColumns; ++column)
+        line += kGlyphs[page[row * kRowBytes + column * 2]];
+      line = line.replace(/ +$/, '');
+      if (line === this.lines[row]) continue;
+      this.lines[row] = line;
+      this.rows[row].data = line + (row < kRows - 1 ? '\n' : '');
+    }
+    if (!this.canvas.width) return;  // not laid out yet: resize draws it
+    const adapterStyle = screen.monochrome ? MonoStyle : ColourStyle;
+    const style = (attr) => adapterStyle(attr, screen.blinking);
+    for (let row = 0; row < kRows; ++row) {
       for (let column = 0; column < kColumns; ++column) {
         const at = row * kRowBytes + column * 2;
         const cell = page[at] | (page[at + 1] << 8) | (screen.blinking << 16);
-        line += kGlyphs[page[at]];
         if (this.shown[row * kColumns + column] === cell) continue;
         this.shown[row * kColumns + column] = cell;
         this.drawCell(row, column, page[at], style(page[at + 1]));
       }
-      rows.push(line);
     }
-    this.text.textContent = rows.join('\n');
-    this.element.style.outlineColor =
-        screen.monochrome ? kPcColours[0] : kPcColours[screen.border & 0x0f];
+    this.element.style.setProperty(
+        '--border', screen.monochrome ? kPcColours[0] : kPcColours[screen.border & 0x0f]);
     this.showCursor(screen, style);
+    this.element.classList.add('live');
   }
 
   // Draws the character `byte` of code page 437 in `style`.
@@ -184,7 +193,7 @@ class Screen {
       ctx.globalAlpha = 1;
     } else if (kGlyphs[byte].trim()) {  // not a blank
       ctx.font = this.font;
-      ctx.fillText(kGlyphs[byte], (x0 + x1) / 2, (y0 + y1) / 2, x1 - x0);
+      ctx.fillText(kGlyphs[byte], (x0 + x1) / 2, y0 + this.baseline, x1 - x0);
     }
     if (style.underline) ctx.fillRect(x0, y1 - 2 * this.thickness, x1 - x0, this.thickness);
   }
@@ -225,15 +234,19 @@ class Screen {
     if (this.machine) this.show(this.machine);
   }
 
+  // The font that fits a cell, and its baseline in the cell where the rows'
+  // text has it: the font's height centred in the cell's.
   fitFont(cellWidth, cellHeight) {
     const ctx = this.ctx;
     ctx.font = '100px monospace';
     const metrics = ctx.measureText('M');
     const advance = metrics.width / 100;
-    const height = (metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent) / 100 || 1.2;
+    const ascent = metrics.fontBoundingBoxAscent / 100 || 0.95;
+    const height = ascent + (metrics.fontBoundingBoxDescent / 100 || 0.25);
     const size = Math.max(1, Math.floor(Math.min(cellWidth / advance, cellHeight / height)));
     this.font = `${size}px monospace`;
+    this.baseline = (cellHeight - size * height) / 2 + size * ascent;
     ctx.textAlign = 'center';
-    ctx.textBaseline = 'middle';
+    ctx.textBaseline = 'alphabetic';
   }
 }
