@@ -201,9 +201,10 @@ Screens Settle(const Program& program) {
 
 struct TimedRun {
   double first_screen_ms = 0;
-  double paging_ms = 0;  // 255 PgDn, each once the page before is shown
-  double quit_ms = 0;    // from the key to the terminal put back
-  long peak_memory_kb = 0;
+  double paging_ms = 0;      // 255 PgDn, each once the page before is shown
+  double quit_ms = 0;        // from the key to the terminal put back
+  long first_memory_kb = 0;  // peak memory at the first screen
+  long peak_memory_kb = 0;   // and after the paging
 };
 
 // Opens the text, pages to its end one PgDn at a time when `lines` says how
@@ -222,6 +223,7 @@ TimedRun Time(const Program& program, const Rows& first, int lines) {
     terminal.WaitForExit(kTimeoutMs);
     return run;
   }
+  run.first_memory_kb = PeakMemoryKb(terminal.pid());
   const double paging = NowMs();
   for (int top = kTextRows; top < lines; top += kTextRows) {
     terminal.Type(terminal.KeyBytes(VTERM_KEY_PAGEDOWN));
@@ -320,9 +322,9 @@ struct Text {
     for (const TimedRun& run : runs[program]) values.push_back(run.*field);
     return Median(values);
   }
-  long MedianMemory(int program) const {
+  long MedianMemory(int program, long TimedRun::*field) const {
     std::vector<long> values;
-    for (const TimedRun& run : runs[program]) values.push_back(run.peak_memory_kb);
+    for (const TimedRun& run : runs[program]) values.push_back(run.*field);
     return Median(values);
   }
 };
@@ -410,15 +412,18 @@ int main(int argc, char** argv) {
       "Quit, until the terminal is put back (ESC, which waits out its 50 ms escape "
       "delay; less: q)",
       numbered, &TimedRun::quit_ms, false, false);
-  const long memory[2][2] = {{manual.MedianMemory(kViewer), manual.MedianMemory(kLess)},
-                             {numbered.MedianMemory(kViewer), numbered.MedianMemory(kLess)}};
-  printf(
-      "| Peak memory (VmHWM) waiting for a key, the manual's first screen | %s | %s | %s | | |\n",
-      MiB(memory[0][0]).c_str(), MiB(memory[0][1]).c_str(),
-      Ratio(memory[0][0], memory[0][1]).c_str());
+  for (const Text* text : {&manual, &numbered}) {
+    const long viewer = text->MedianMemory(kViewer, &TimedRun::first_memory_kb);
+    const long less = text->MedianMemory(kLess, &TimedRun::first_memory_kb);
+    printf("| Peak memory (VmHWM) waiting for a key at the first screen, %s | %s | %s | %s | | |\n",
+           text->label.c_str(), MiB(viewer).c_str(), MiB(less).c_str(),
+           Ratio(viewer, less).c_str());
+  }
+  const long paged = numbered.MedianMemory(kViewer, &TimedRun::peak_memory_kb);
+  const long less_paged = numbered.MedianMemory(kLess, &TimedRun::peak_memory_kb);
   printf("| Peak memory (VmHWM) waiting for a key, %s paged to the end | %s | %s | %s | | |\n",
-         numbered.label.c_str(), MiB(memory[1][0]).c_str(), MiB(memory[1][1]).c_str(),
-         Ratio(memory[1][0], memory[1][1]).c_str());
+         numbered.label.c_str(), MiB(paged).c_str(), MiB(less_paged).c_str(),
+         Ratio(paged, less_paged).c_str());
 
   printf(
       "\n| Bytes sent to the terminal | vadazud | least | vadazud/least | less | least | "

@@ -3,7 +3,7 @@
 #   - a Release build with Debian's own flags (dpkg-buildflags, every
 #     hardening feature), warnings as errors, and the whole test suite in it;
 #   - the programs built with nothing but the compilers, CMake, pkg-config,
-#     ncursesw and zlib: every other dependency hidden from CMake, the web
+#     unibilium and zlib: every other dependency hidden from CMake, the web
 #     page's tools too, so that vadazud-gen comes without --html;
 #   - the test suite built without any of its optional parts: each of its
 #     tests one that the full build in build/ has (the test command has run
@@ -69,14 +69,14 @@ quietly release-build cmake --build build-release -j"$jobs"
 run_tests build-release
 
 echo "== Only the programs' dependencies"
-# pkg-config knows ncursesw alone (libvterm and Unicorn are looked for that
+# pkg-config knows unibilium alone (libvterm and Unicorn are looked for that
 # way); CMake is told to find none of the other dependencies.
 hidden=()
-for name in GTest DOSBox Xvfb Xterm Xdotool ImageMagick Node Chromium Selenium benchmark; do
+for name in GTest DOSBox Xvfb Xterm Xdotool Tmux ImageMagick Node Chromium Selenium benchmark; do
   hidden+=("-DCMAKE_DISABLE_FIND_PACKAGE_$name=ON")
 done
 mkdir "$work/pkgconfig"
-cp "$(pkg-config --variable=pcfiledir ncursesw)/ncursesw.pc" "$work/pkgconfig/"
+cp "$(pkg-config --variable=pcfiledir unibilium)/unibilium.pc" "$work/pkgconfig/"
 build_without minimal $'Left out: the benchmarks\nLeft out: the tests\nLeft out: the web page (vadazud-gen --html)' \
   "${hidden[@]}" -DCMAKE_DISABLE_FIND_PACKAGE_WasmTools=ON
 [ ! -e build-minimal/tests ] || fail "the minimal build has tests"
@@ -96,6 +96,7 @@ Left out: the DOS program's tests under Unicorn
 Left out: the WebAssembly viewer's tests under Node
 Left out: the benchmarks
 Left out: the viewer's tests in a real xterm
+Left out: the viewer's tests in tmux
 Left out: the web page's tests in headless Chromium" "${hidden[@]:1}"
 # A test's name as ctest lists it, less the parameter value that some names
 # show after "  # GetParam() = " (bytes of that run's memory).

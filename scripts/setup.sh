@@ -8,7 +8,7 @@
 #   scripts/setup.sh --tests   those and the test suite, the checks
 #                              scripts/test.sh runs and the benchmarks
 set -euo pipefail
-programs=(build-essential cmake pkg-config libncurses-dev zlib1g-dev libicu-dev
+programs=(build-essential cmake pkg-config libunibilium-dev zlib1g-dev libicu-dev
           # the web page: clang for wasm32, its linker and optimiser, and the
           # C and C++ libraries for wasm32
           clang lld binaryen wasi-libc libc++-dev-wasm32 libclang-rt-14-dev-wasm32)
@@ -17,8 +17,8 @@ tests=(libgtest-dev
        libgmock-dev
        libvterm-dev locales libunicorn-dev dosbox nodejs chromium chromium-driver
        python3-selenium
-       # the xterm tests and scripts/dos-screenshot.sh
-       xvfb xdotool imagemagick xterm fonts-dejavu-core
+       # the xterm and tmux tests and scripts/dos-screenshot.sh
+       xvfb xdotool imagemagick xterm fonts-dejavu-core tmux
        # scripts/package-test.sh: the Debian package, lintian, the man pages' check
        debhelper lintian man-db groff
        # the tests that send a signal at a chosen system call

@@ -637,7 +637,7 @@ TEST_F(GeneratorTest, WritesACopyOfTheViewerThatShowsTheDocument) {
   EXPECT_EQ(run.out.substr(0, page.size()), page);
 }
 
-// The viewer carries the C++ runtime, zlib and ncursesw: it runs wherever
+// The viewer carries the C++ runtime, zlib and unibilium: it runs wherever
 // there is a C library, and loads nothing else at its start.
 TEST_F(GeneratorTest, TheViewerLoadsNoLibraryButTheCLibrary) {
   Convert("text\n");
@@ -646,8 +646,7 @@ TEST_F(GeneratorTest, TheViewerLoadsNoLibraryButTheCLibrary) {
   std::istringstream lines(ldd.out);
   for (std::string line; std::getline(lines, line);) {
     SCOPED_TRACE(line);
-    EXPECT_EQ(line.find("ncurses"), std::string::npos);
-    EXPECT_EQ(line.find("tinfo"), std::string::npos);
+    EXPECT_EQ(line.find("unibilium"), std::string::npos);
 #ifndef VADAZUD_SANITIZED  // the sanitizers' runtimes are libraries of their own
     const bool system = line.find("linux-vdso") != std::string::npos ||
                         line.find("ld-linux") != std::string::npos ||

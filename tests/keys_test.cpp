@@ -3,10 +3,8 @@
 // must never wedge the decoder or pass for ESC.
 #include "platform/terminal/keys.h"
 
-#include <curses.h>
 #include <gtest/gtest.h>
 #include <locale.h>
-#include <term.h>
 #include <unistd.h>
 
 #include <string>
@@ -133,10 +131,9 @@ std::string Decode(terminal::KeyDecoder& decoder, const std::vector<std::string>
 // A decoder for terminal type `term`, with its terminfo keys.
 terminal::KeyDecoder DecoderFor(const char* term, bool utf8 = true) {
   terminal::KeyDecoder decoder(utf8);
-  int error;
-  if (setupterm(term, STDERR_FILENO, &error) == OK) {
-    decoder.AddTerminfoKeys();
-    del_curterm(cur_term);
+  if (unibi_term* entry = unibi_from_term(term)) {
+    decoder.AddTerminfoKeys(entry);
+    unibi_destroy(entry);
   } else {
     ADD_FAILURE() << "no terminfo entry for " << term;
   }

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 
+#include "image/image_block.h"
 #include "platform/terminal/cp437.h"
 #include "support/files.h"
 #include "support/process.h"
@@ -29,6 +31,20 @@ std::string ManualRow(size_t line) {
     text +=
         column < record.size() ? terminal::Utf8Glyph(static_cast<uint8_t>(record[column])) : " ";
   return text;
+}
+
+// `line` of the manual as text in a UTF-8 locale.
+std::string ManualText(size_t line) {
+  std::string text;
+  for (const char byte : scenario::Manual().Records[line])
+    text += terminal::Utf8Glyph(static_cast<uint8_t>(byte));
+  return text;
+}
+
+// `text` centred in the 80 columns from `left` of a row `width` wide.
+std::string Centred(const std::string& text, int left, int width) {
+  const size_t before = static_cast<size_t>(left) + (80 - text.size()) / 2;
+  return std::string(before, ' ') + text + std::string(width - before - text.size(), ' ');
 }
 
 class ViewerInTerminal : public testing::Test {
@@ -108,14 +124,22 @@ TEST_F(ViewerInTerminal, NoColorMakesAMonochromeScreen) {
   }
 }
 
-TEST_F(ViewerInTerminal, LargerTerminalKeepsItsOwnBackgroundOutsideTheScreen) {
-  vt::VirtualTerminal large(30, 100);
+// A larger terminal shows the screen centred both ways, its own colours
+// around it, and the reader's position centred in the row under it.
+TEST_F(ViewerInTerminal, LargerTerminalCentresTheScreenWithThePositionUnder) {
+  vt::VirtualTerminal large(30, 100);  // the screen from row 2 and column 10
   large.Start({process::Built("vadazud")});
   ASSERT_TRUE(large.WaitForText("↑↓  PgDn")) << large.Text();
-  EXPECT_EQ(large.At(0, 0).background, 4);
+  EXPECT_EQ(large.Row(2), std::string(10, ' ') + ManualRow(0) + std::string(10, ' '));
+  EXPECT_EQ(large.At(2, 10).background, 4);
+  EXPECT_EQ(large.Row(27), Centred("page 1 of 14, lines 1-24 of 321", 10, 100));
   for (int row = 0; row < 30; ++row)
-    for (int column = row < 25 ? 80 : 0; column < 100; ++column)
-      ASSERT_EQ(large.At(row, column).background, -1) << row << "," << column;
+    for (int column = 0; column < 100; ++column) {
+      const bool screen = row >= 2 && row < 27 && column >= 10 && column < 90;
+      if (!screen) {
+        ASSERT_EQ(large.At(row, column).background, -1) << row << "," << column;
+      }
+    }
 }
 
 // Keys pressed while the terminal is too small are dropped unseen; ESC still
@@ -124,16 +148,67 @@ TEST_F(ViewerInTerminal, SmallTerminalAsksForMoreRoomUntilResized) {
   vt::VirtualTerminal small(20, 70);
   small.Start({process::Built("vadazud")});
   ASSERT_TRUE(small.WaitForText("This one is 70x20")) << small.Text();
-  EXPECT_NE(small.Text().find("needs a terminal of 80x25"), std::string::npos);
+  EXPECT_NE(small.Text().find("needs a terminal of 80x24"), std::string::npos);
   small.Resize(25, 80);
   ASSERT_TRUE(small.WaitForText("↑↓  PgDn")) << small.Text();
   EXPECT_EQ(small.Row(0), ManualRow(0));
 
-  small.Resize(24, 80);
-  ASSERT_TRUE(small.WaitForText("This one is 80x24")) << small.Text();
+  small.Resize(23, 80);
+  ASSERT_TRUE(small.WaitForText("This one is 80x23")) << small.Text();
   small.Type(kPgDn + "f" + "\033");
   EXPECT_EQ(small.WaitForExit(), 0);
   vt::ExpectRestored(small);
+}
+
+// Steps of a session and what a row shows after each (or holds, for the
+// prompts).
+struct RowAfter {
+  std::string name;
+  std::string typed;
+  std::function<std::string()> row;
+};
+
+// An 80x24 terminal shows the page's 24 rows; the status row takes the
+// last one only while it is not the plain status bar.
+TEST_F(ViewerInTerminal, TwentyFourRowsShowThePageAndThePromptsOverItsLastRow) {
+  vt::VirtualTerminal window(24, 80);
+  window.Start({process::Built("vadazud")});
+  ASSERT_TRUE(window.WaitUntil([&] { return window.Row(23) == ManualRow(23); })) << window.Text();
+  for (int row = 0; row < 23; ++row) EXPECT_EQ(window.Row(row), ManualRow(row)) << row;
+  const RowAfter steps[] = {
+      {"FindPrompt", "f", [] { return std::string("Find:"); }},
+      {"PromptLeft", "\033", [] { return ManualRow(23); }},
+      {"NextPage", kPgDn, [] { return ManualRow(47); }},
+  };
+  for (const RowAfter& step : steps) {
+    SCOPED_TRACE(step.name);
+    window.Type(step.typed);
+    EXPECT_TRUE(window.WaitUntil([&] {
+      return window.Row(23).find(step.row()) != std::string::npos;
+    })) << window.Text();
+  }
+  EXPECT_EQ(window.Row(0), ManualRow(24));
+  window.Type("\033");
+  EXPECT_EQ(window.WaitForExit(), 0);
+  vt::ExpectRestored(window);
+}
+
+// A row under the screen says where the reader is.
+TEST_F(ViewerInTerminal, SpareRowShowsThePosition) {
+  vt::VirtualTerminal window(26, 80);
+  window.Start({process::Built("vadazud")});
+  const RowAfter steps[] = {
+      {"Start", "", [] { return Centred("page 1 of 14, lines 1-24 of 321", 0, 80); }},
+      {"NextPage", kPgDn, [] { return Centred("page 2 of 14, lines 25-48 of 321", 0, 80); }},
+      {"LineOn", "\033[B", [] { return Centred("page 2 of 14, lines 26-49 of 321", 0, 80); }},
+      {"LastScreen", "\033[F",
+       [] { return Centred("page 13 of 14, lines 298-321 of 321", 0, 80); }},
+  };
+  for (const RowAfter& step : steps) {
+    SCOPED_TRACE(step.name);
+    window.Type(step.typed);
+    EXPECT_TRUE(window.WaitUntil([&] { return window.Row(25) == step.row(); })) << window.Text();
+  }
 }
 
 // An 8-bit locale gets no UTF-8: the boxes come from the terminal's line
@@ -406,6 +481,28 @@ TEST_F(ViewerInTerminal, WriteErrorStaysReadable) {
             std::string::npos);
 }
 
+// The document is checked beyond its first page once that page is out: a
+// damaged one shows the page, then ends the viewer as a write error does.
+TEST_F(ViewerInTerminal, DamageAfterTheFirstPageEndsTheViewer) {
+  const std::string text = dir_ + "/text.txt", viewer = dir_ + "/viewer";
+  {
+    std::ofstream lines(text);
+    for (int line = 0; line < 100; ++line) lines << "line " << line << "\n";
+  }
+  ASSERT_EQ(process::Run({process::Built("vadazud-gen"), text, viewer}).status, 0);
+  std::string image = files::Read(viewer);
+  const size_t last_record = image.size() - kTrailerBytes - 3;  // in "line 99"
+  image[last_record] = static_cast<char>(image[last_record] ^ 0x20);
+  std::ofstream(viewer, std::ios::binary | std::ios::trunc) << image;
+  terminal_.Start({viewer});
+  EXPECT_EQ(terminal_.WaitForExit(), 1);
+  EXPECT_TRUE(terminal_.alternate_screen_seen());
+  EXPECT_NE(terminal_.output().find("line 23"), std::string::npos) << "the first page";
+  vt::ExpectRestored(terminal_);
+  EXPECT_EQ(terminal_.Row(0).find("vadazud: the document in " + viewer + " is damaged"), 0u)
+      << terminal_.Text();
+}
+
 // Terminal types without an alternate screen: the viewer leaves a cleared
 // screen in the terminal's own colours, the cursor top left.
 class TerminalWithoutAlternateScreen : public ViewerInTerminal,
@@ -430,41 +527,104 @@ TEST_P(TerminalWithoutAlternateScreen, EndsOnAClearedScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Types, TerminalWithoutAlternateScreen, testing::Values("linux", "vt100"));
 
-// A terminal type that cannot show the screen ends the viewer at once with
-// one line that says why.
-struct UnusableType {
+// A terminal type that cannot place the cursor reads the document as
+// lines: the pages as text, keys as typed, never an escape sequence.
+struct LineReader {
   std::string name;
   std::string setting;  // of TERM, or "TERM" alone to remove it
-  std::string message;
 };
-void PrintTo(const UnusableType& type, std::ostream* out) {
-  *out << type.name;
+void PrintTo(const LineReader& reader, std::ostream* out) {
+  *out << reader.name;
 }
 
-class UnusableTerminal : public ViewerInTerminal,
-                         public testing::WithParamInterface<UnusableType> {};
+class TerminalReadingLines : public ViewerInTerminal,
+                             public testing::WithParamInterface<LineReader> {};
 
-TEST_P(UnusableTerminal, EndsWithStatus1AndTheReason) {
+TEST_P(TerminalReadingLines, GetsThePagesAsText) {
   Start({}, {GetParam().setting});
-  EXPECT_EQ(terminal_.WaitForExit(), 1);
-  EXPECT_EQ(terminal_.output(), GetParam().message + "\r\n");
+  ASSERT_TRUE(terminal_.WaitUntil([&] {
+    return terminal_.output().find(ManualText(23) + "\r\n") != std::string::npos;
+  })) << terminal_.output();
+  EXPECT_EQ(terminal_.output().find(ManualText(24)), std::string::npos);
+  terminal_.Type(" ");
+  ASSERT_TRUE(terminal_.WaitUntil([&] {
+    return terminal_.output().find(ManualText(47) + "\r\n") != std::string::npos;
+  })) << terminal_.output();
+  terminal_.Type("q");
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+  EXPECT_EQ(terminal_.output().find('\033'), std::string::npos);
   EXPECT_FALSE(terminal_.alternate_screen_seen());
   vt::ExpectRestored(terminal_);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Types, UnusableTerminal,
-    testing::Values(
-        UnusableType{
-            "Dumb", "TERM=dumb",
-            "vadazud: terminal type \"dumb\" cannot place the cursor, which the viewer needs"},
-        UnusableType{
-            "Unset", "TERM",
-            "vadazud: TERM is not set; the viewer needs a terminal type that can place the cursor"},
-        UnusableType{"Unknown", "TERM=no-such-terminal",
-                     "vadazud: terminal type \"no-such-terminal\" is unknown (no terminfo entry); "
-                     "the viewer needs one that can place the cursor"}),
-    scenario::CaseName());
+TEST_P(TerminalReadingLines, EndsByEscapesAtOnce) {
+  for (const char* escapes : {"\033\033", "\033\033\033\033"}) {
+    vt::VirtualTerminal terminal(25, 80);
+    terminal.Start({process::Built("vadazud")}, {GetParam().setting});
+    ASSERT_TRUE(terminal.WaitForText(ManualText(23).substr(0, 20))) << terminal.output();
+    terminal.Type(escapes);
+    EXPECT_EQ(terminal.WaitForExit(), 0);
+    EXPECT_EQ(terminal.output().find('\033'), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TerminalReadingLines,
+                         testing::Values(LineReader{"Dumb", "TERM=dumb"},
+                                         LineReader{"Unset", "TERM"},
+                                         LineReader{"Unknown", "TERM=no-such-terminal"}),
+                         scenario::CaseName());
+
+// Where a terminal takes a title, it says the document and the page, and
+// the terminal's own title comes back at the end; xterm and the types
+// named after it also keep the wheel as the cursor keys while the viewer
+// runs (its alternate scroll, DECSET 1007, saved and given back).
+struct TitleAndWheel {
+  const char* term;
+  std::string title_start;  // empty: no title
+  bool wheel;
+};
+void PrintTo(const TitleAndWheel& type, std::ostream* out) {
+  *out << type.term;
+}
+
+class TitleAndWheelOfType : public ViewerInTerminal,
+                            public testing::WithParamInterface<TitleAndWheel> {};
+
+TEST_P(TitleAndWheelOfType, AreAskedForAndGivenBack) {
+  Start({}, {std::string("TERM=") + GetParam().term});
+  ASSERT_TRUE(terminal_.WaitForText("PgDn")) << terminal_.Text();
+  const std::string& sent = terminal_.output();
+  if (GetParam().title_start.empty()) {
+    EXPECT_EQ(sent.find("\033]"), std::string::npos);
+    EXPECT_EQ(sent.find("22;0t"), std::string::npos);
+  } else {
+    EXPECT_EQ(terminal_.title(), "guide.doc - page 1 of 14");
+    EXPECT_LT(sent.find("\033[22;0t"), sent.find(GetParam().title_start + "guide.doc"));
+    Press(VTERM_KEY_PAGEDOWN);
+    EXPECT_EQ(terminal_.title(), "guide.doc - page 2 of 14");
+  }
+  EXPECT_EQ(sent.find("\033[?1007s\033[?1007h") != std::string::npos, GetParam().wheel);
+  if (!GetParam().wheel) {
+    EXPECT_EQ(sent.find("1007"), std::string::npos);
+  }
+  terminal_.Type("\033");
+  EXPECT_EQ(terminal_.WaitForExit(), 0);
+  vt::ExpectRestored(terminal_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, TitleAndWheelOfType,
+                         testing::Values(TitleAndWheel{"xterm-256color", "\033]2;", true},
+                                         TitleAndWheel{"xterm", "\033]2;", true},
+                                         TitleAndWheel{"tmux-256color", "\033]0;", false},
+                                         TitleAndWheel{"screen", "", false},
+                                         TitleAndWheel{"linux", "", false},
+                                         TitleAndWheel{"vt100", "", false}),
+                         [](const testing::TestParamInfo<TitleAndWheel>& info) {
+                           std::string name = info.param.term;
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 // ---- The command line and redirection ----------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -62,6 +63,7 @@ class DamagedImageTest : public testing::Test {
   void SetUp() override {
     image_ = files::Read(process::Built("vadazud"));
     path_ = folder_.Path("viewer");
+    first_page_ = process::Run({process::Built("vadazud"), "/s"}).out;
   }
   void Write(const std::string& bytes) {
     { std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes; }
@@ -71,14 +73,25 @@ class DamagedImageTest : public testing::Test {
     Write(bytes);
     return process::Run({path_, "/s"});
   }
-  // The one line a refused image gives.
-  bool Refused(const process::Finished& run) const {
-    return run.status == 1 && run.out.empty() &&
+  // The one line a refused image gives. The records after the first page
+  // are checked once that page is out: damaged there, the image shows its
+  // first page as it is before it is refused; damaged in that page, its
+  // fields or its trailer, at most a page.
+  enum class Damage { kBeforeShown, kInFirstPage, kAfterFirstPage };
+  bool Refused(const process::Finished& run, Damage damage = Damage::kBeforeShown) const {
+    const auto lines = [](const std::string& text) {
+      return std::count(text.begin(), text.end(), '\n');
+    };
+    const bool shown = damage == Damage::kAfterFirstPage ? run.out.empty() || run.out == first_page_
+                       : damage == Damage::kInFirstPage  ? lines(run.out) <= lines(first_page_)
+                                                         : run.out.empty();
+    return run.status == 1 && shown &&
            (run.err == "vadazud: the document in " + path_ + " is damaged\n" ||
             run.err ==
                 "vadazud: " + path_ + " carries no document; make a viewer with vadazud-gen\n");
   }
   std::string image_;
+  std::string first_page_;                    // what the viewer lists with /s before its first key
   files::TemporaryFolder folder_{"damaged"};  // a folder of its own: tests run side by side
   std::string path_;
 };
@@ -99,6 +112,9 @@ TEST_F(DamagedImageTest, EveryChangedByteIsRefused) {
                            static_cast<uint32_t>(image_.size()), &block),
             BlockCheck::kValid);
   const size_t start = block.Bytes - reinterpret_cast<const uint8_t*>(image_.data());
+  size_t first_page_end = start + kBlockFieldBytes;
+  for (int line = 0; line < kPageLines; ++line)
+    first_page_end += 1 + static_cast<uint8_t>(image_[first_page_end]);
   std::vector<size_t> positions;
   for (size_t at = start; at < image_.size() - kTrailerBytes; at += 61) positions.push_back(at);
   for (size_t at = image_.size() - kTrailerBytes; at < image_.size(); ++at) positions.push_back(at);
@@ -106,11 +122,16 @@ TEST_F(DamagedImageTest, EveryChangedByteIsRefused) {
     std::string changed = image_;
     changed[at] = static_cast<char>(changed[at] ^ 0x20);
     const process::Finished run = RunDamaged(changed);
-    EXPECT_TRUE(Refused(run)) << "byte " << at << ": status " << run.status << ", " << run.err;
+    const bool later_record = at >= first_page_end && at < image_.size() - kTrailerBytes;
+    const Damage damage = later_record ? Damage::kAfterFirstPage : Damage::kInFirstPage;
+    EXPECT_TRUE(Refused(run, damage))
+        << "byte " << at << ": status " << run.status << ", " << run.err;
   }
-  // A record's byte dropped, the trailer kept.
+  // A record's byte dropped, the trailer kept: the block as the trailer
+  // gives it starts a byte early.
   const size_t trailer = image_.size() - kTrailerBytes;
-  EXPECT_TRUE(Refused(RunDamaged(image_.substr(0, trailer - 1) + image_.substr(trailer))));
+  EXPECT_TRUE(Refused(RunDamaged(image_.substr(0, trailer - 1) + image_.substr(trailer)),
+                      Damage::kInFirstPage));
 }
 
 // A trailer that claims 4 GB at the end of a document section that runs to

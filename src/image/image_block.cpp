@@ -53,6 +53,14 @@ int32_t CountRecords(const uint8_t* bytes, uint32_t size) {
 }
 
 BlockCheck FindImageBlock(const uint8_t* file, uint32_t size, ImageBlock* block) {
+  const BlockCheck check = FindBlockFields(file, size, block);
+  if (check != BlockCheck::kValid) return check;
+  if (CountRecords(block->Records, block->RecordBytes) != block->Fields.LineCount)
+    return BlockCheck::kDamaged;
+  return BlockCheck::kValid;
+}
+
+BlockCheck FindBlockFields(const uint8_t* file, uint32_t size, ImageBlock* block) {
   Trailer trailer;
   if (size < kTrailerBytes) return BlockCheck::kMissing;
   if (!ReadTrailer(file + size - kTrailerBytes, &trailer)) return BlockCheck::kMissing;
@@ -64,9 +72,6 @@ BlockCheck FindImageBlock(const uint8_t* file, uint32_t size, ImageBlock* block)
   if (fields.CloneName[kCloneNameBytes - 1] != 0) return BlockCheck::kDamaged;  // unterminated
   if (fields.LineCount == 0 || fields.LineCount > kMostLines) return BlockCheck::kDamaged;
   const uint32_t record_bytes = length - kBlockFieldBytes;
-  if (CountRecords(bytes + kBlockFieldBytes, record_bytes) != fields.LineCount)
-    return BlockCheck::kDamaged;
-
   *block = {bytes, length, fields, bytes + kBlockFieldBytes, record_bytes, trailer.Crc};
   return BlockCheck::kValid;
 }

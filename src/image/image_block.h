@@ -93,6 +93,8 @@ struct ImageBlock {
 // name, every record inside the block, the last ending exactly at its end,
 // and as many records as LineCount says.
 BlockCheck FindImageBlock(const uint8_t* file, uint32_t size, ImageBlock* block);
+// The same checks but the records': a viewer checks those a part at a time.
+BlockCheck FindBlockFields(const uint8_t* file, uint32_t size, ImageBlock* block);
 
 // Counts the records in `bytes`; returns -1 unless they end exactly at its end.
 int32_t CountRecords(const uint8_t* bytes, uint32_t size);

@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -177,6 +178,20 @@ bool Conversation::Read(size_t count, std::string* bytes) {
     if (!Fill()) return false;
   *bytes = buffered_.substr(0, count);
   buffered_.erase(0, count);
+  return true;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int timeout_ms, int poll_ms) {
+  const auto now_ms = [] {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+  };
+  const long end = now_ms() + timeout_ms;
+  while (!condition()) {
+    if (now_ms() > end) return false;
+    usleep(static_cast<useconds_t>(poll_ms) * 1000);
+  }
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ class Conversation {
   std::string buffered_;  // read from the program, not yet taken
   bool Fill();            // more into buffered_; false at the output's end
 };
+
+// Looks every `poll_ms` whether `condition` holds; false once it has not
+// for `timeout_ms`.
+bool WaitUntil(const std::function<bool()>& condition, int timeout_ms, int poll_ms);
 
 // The path of a file in the build folder: a program, an image, the locale.
 std::string Built(const std::string& name);

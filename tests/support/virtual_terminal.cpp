@@ -40,7 +40,7 @@ int PaletteIndex(const VTermColor& colour, bool foreground) {
 
 }  // namespace
 
-VirtualTerminal::VirtualTerminal(int rows, int columns, bool utf8) {
+Emulator::Emulator(int rows, int columns, bool utf8) {
   vterm_ = vterm_new(rows, columns);
   vterm_set_utf8(vterm_, utf8);
   screen_ = vterm_obtain_screen(vterm_);
@@ -49,6 +49,46 @@ VirtualTerminal::VirtualTerminal(int rows, int columns, bool utf8) {
   callbacks_.bell = Bell;
   vterm_screen_set_callbacks(screen_, &callbacks_, this);
   vterm_screen_reset(screen_, 1);
+}
+
+Emulator::~Emulator() {
+  vterm_free(vterm_);
+}
+
+int Emulator::SetTermProp(VTermProp prop, VTermValue* value, void* self) {
+  auto* terminal = static_cast<Emulator*>(self);
+  if (prop == VTERM_PROP_ALTSCREEN) {
+    terminal->alternate_screen_ = value->boolean;
+    terminal->alternate_screen_seen_ |= value->boolean;
+  }
+  if (prop == VTERM_PROP_CURSORVISIBLE) terminal->cursor_visible_ = value->boolean;
+  if (prop == VTERM_PROP_TITLE) terminal->title_ = value->string;
+  return 1;
+}
+
+int Emulator::Bell(void* self) {
+  ++static_cast<Emulator*>(self)->bells_;
+  return 1;
+}
+
+void Emulator::Write(const char* bytes, size_t count) {
+  vterm_input_write(vterm_, bytes, count);
+}
+
+std::string Emulator::TakeAnswers() {
+  std::string answers;
+  char bytes[256];
+  size_t length;
+  while ((length = vterm_output_read(vterm_, bytes, sizeof bytes)) > 0)
+    answers.append(bytes, length);
+  return answers;
+}
+
+void Emulator::SetSize(int rows, int columns) {
+  vterm_set_size(vterm_, rows, columns);
+}
+
+VirtualTerminal::VirtualTerminal(int rows, int columns, bool utf8) : Emulator(rows, columns, utf8) {
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
   if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
   fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -63,22 +103,6 @@ VirtualTerminal::~VirtualTerminal() {
   }
   close(slave_);
   close(master_);
-  vterm_free(vterm_);
-}
-
-int VirtualTerminal::SetTermProp(VTermProp prop, VTermValue* value, void* self) {
-  auto* terminal = static_cast<VirtualTerminal*>(self);
-  if (prop == VTERM_PROP_ALTSCREEN) {
-    terminal->alternate_screen_ = value->boolean;
-    terminal->alternate_screen_seen_ |= value->boolean;
-  }
-  if (prop == VTERM_PROP_CURSORVISIBLE) terminal->cursor_visible_ = value->boolean;
-  return 1;
-}
-
-int VirtualTerminal::Bell(void* self) {
-  ++static_cast<VirtualTerminal*>(self)->bells_;
-  return 1;
 }
 
 void VirtualTerminal::Start(const std::vector<std::string>& argv,
@@ -139,12 +163,10 @@ void VirtualTerminal::Pump(int timeout_ms) {
   const ssize_t n = read(master_, buffer, sizeof buffer);
   if (n <= 0) return;
   output_.append(buffer, static_cast<size_t>(n));
-  vterm_input_write(vterm_, buffer, static_cast<size_t>(n));
+  Write(buffer, static_cast<size_t>(n));
   // Answers to the program's queries go back to it.
-  char answer[256];
-  size_t length;
-  while ((length = vterm_output_read(vterm_, answer, sizeof answer)) > 0)
-    Type(std::string(answer, length));
+  const std::string answers = TakeAnswers();
+  if (!answers.empty()) Type(answers);
 }
 
 bool VirtualTerminal::WaitUntil(const std::function<bool()>& condition, int timeout_ms) {
@@ -190,13 +212,13 @@ void VirtualTerminal::Signal(int sig) {
 }
 
 void VirtualTerminal::Resize(int rows, int columns) {
-  vterm_set_size(vterm_, rows, columns);
+  SetSize(rows, columns);
   winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
   // The kernel tells the terminal's foreground process with SIGWINCH.
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
-Cell VirtualTerminal::At(int row, int column) const {
+Cell Emulator::At(int row, int column) const {
   VTermScreenCell cell;
   vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
   Cell result;
@@ -211,7 +233,7 @@ Cell VirtualTerminal::At(int row, int column) const {
   return result;
 }
 
-std::string VirtualTerminal::Row(int row) const {
+std::string Emulator::Row(int row) const {
   int rows, columns;
   vterm_get_size(vterm_, &rows, &columns);
   std::string text;
@@ -219,7 +241,7 @@ std::string VirtualTerminal::Row(int row) const {
   return text;
 }
 
-std::string VirtualTerminal::Text() const {
+std::string Emulator::Text() const {
   int rows, columns;
   vterm_get_size(vterm_, &rows, &columns);
   std::string text;
@@ -227,20 +249,16 @@ std::string VirtualTerminal::Text() const {
   return text;
 }
 
-VTermPos VirtualTerminal::cursor() const {
+VTermPos Emulator::cursor() const {
   VTermPos position;
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &position);
   return position;
 }
 
-std::string VirtualTerminal::KeyBytes(VTermKey key) {
-  char skipped[256];
-  while (vterm_output_read(vterm_, skipped, sizeof skipped) > 0) {
-  }
+std::string Emulator::KeyBytes(VTermKey key) {
+  TakeAnswers();
   vterm_keyboard_key(vterm_, key, VTERM_MOD_NONE);
-  char bytes[64];
-  const size_t length = vterm_output_read(vterm_, bytes, sizeof bytes);
-  return std::string(bytes, length);
+  return TakeAnswers();
 }
 
 termios VirtualTerminal::modes() const {
@@ -260,10 +278,19 @@ void ExpectRestored(VirtualTerminal& terminal) {
   EXPECT_EQ(terminal.KeyBytes(VTERM_KEY_UP), "\033[A") << "cursor keys left in application mode";
   EXPECT_TRUE(SameModes(terminal.modes(), terminal.modes_at_start()));
   EXPECT_EQ(terminal.Text().find("ESC:Exit"), std::string::npos);
-  const size_t asked = terminal.output().rfind("\033[?1036h");
-  if (asked != std::string::npos) {
-    EXPECT_NE(terminal.output().find("\033[?1036r", asked), std::string::npos)
-        << "Alt key setting not put back";
+  // Each setting asked for is given back after the last time it was.
+  struct Setting {
+    const char* asked;
+    const char* given_back;
+  };
+  for (const Setting& setting :
+       {Setting{"\033[?1036h", "\033[?1036r"}, Setting{"\033[?1007h", "\033[?1007r"},
+        Setting{"\033[22;0t", "\033[23;0t"}}) {
+    const size_t asked = terminal.output().rfind(setting.asked);
+    if (asked != std::string::npos) {
+      EXPECT_NE(terminal.output().find(setting.given_back, asked), std::string::npos)
+          << testing::PrintToString(setting.asked) << " not given back";
+    }
   }
 }
 

@@ -10,7 +10,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -32,20 +31,9 @@ namespace fs = std::filesystem;
 constexpr int kPatienceMs = 30000;  // a loaded machine may be slow; nothing waits longer
 constexpr int kPollMs = 50;
 
-long NowMs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
-}
-
 // Waits until `condition` holds; false after kPatienceMs.
 bool WaitUntil(const std::function<bool()>& condition) {
-  const long end = NowMs() + kPatienceMs;
-  while (!condition()) {
-    if (NowMs() > end) return false;
-    usleep(kPollMs * 1000);
-  }
-  return true;
+  return process::WaitUntil(condition, kPatienceMs, kPollMs);
 }
 
 // Starts `argv` with `environment` added to this program's; -1 on failure.
@@ -137,17 +125,20 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
   }
   void TearDown() override { End(xterm_); }
 
-  // Starts the viewer in a new xterm and waits until its page shows.
-  void StartViewer(const std::string& locale) {
+  // Starts the viewer in a new xterm of `geometry` (empty: xterm's own,
+  // 80x24) and waits until its page shows.
+  void StartViewer(const std::string& locale, const std::string& geometry = "80x25+0+0") {
     const std::string name = "vadazud-test-" + std::to_string(getpid());
     // Once the viewer has ended: its exit status, then a line typed at the
     // terminal as it is left.
     const std::string command = "\"$0\"; echo $? > \"$1\"; head -n 1 > \"$2\"";
-    xterm_ =
-        Spawn({VADAZUD_XTERM, "-name", name, "-geometry", "80x25+0+0", "-fa", "DejaVu Sans Mono",
-               "-fs", "11", "-e", "/bin/sh", "-c", command, process::Built("vadazud"),
-               (folder_.path() / "status").string(), (folder_.path() / "typed").string()},
-              {"LC_ALL=" + locale, "VADAZUD_PRINTER=" + (folder_.path() / "printer").string()});
+    std::vector<std::string> argv = {VADAZUD_XTERM, "-name", name};
+    if (!geometry.empty()) argv.insert(argv.end(), {"-geometry", geometry});
+    argv.insert(argv.end(), {"-fa", "DejaVu Sans Mono", "-fs", "11", "-e", "/bin/sh", "-c", command,
+                             process::Built("vadazud"), (folder_.path() / "status").string(),
+                             (folder_.path() / "typed").string()});
+    xterm_ = Spawn(
+        argv, {"LC_ALL=" + locale, "VADAZUD_PRINTER=" + (folder_.path() / "printer").string()});
     ASSERT_GT(xterm_, 0);
     ASSERT_TRUE(WaitUntil([&] {
       const process::Finished search =
@@ -155,8 +146,9 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
       window_ = search.out.substr(0, search.out.find('\n'));
       return search.status == 0 && !window_.empty();
     })) << "no xterm window";
-    ASSERT_TRUE(WaitUntil([&] { return MeanColour(Screenshot("start")).Blue(); }))
-        << "the viewer's page never showed";
+    ASSERT_TRUE(WaitUntil([&] {
+      return MeanColour(Screenshot("start"), "Center", "50%x50%").Blue();
+    })) << "the viewer's page never showed";
     ASSERT_EQ(process::Run({VADAZUD_XDOTOOL, "windowfocus", "--sync", window_}).status, 0);
   }
 
@@ -166,6 +158,19 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
     const std::string path = (folder_.path() / (name + ".png")).string();
     if (!window_.empty()) process::Run({VADAZUD_IMPORT, "-window", window_, path});
     return path;
+  }
+
+  // The picture's pixels as a number (ImageMagick's signature).
+  std::string Pixels(const std::string& picture) {
+    return process::Run({VADAZUD_CONVERT, picture, "-format", "%#", "info:"}).out;
+  }
+
+  // Turns the mouse wheel over the window: button 5 down, 4 up.
+  void Wheel(int button, int clicks) {
+    std::vector<std::string> argv = {VADAZUD_XDOTOOL, "mousemove", "--window",
+                                     window_,         "200",       "150"};
+    for (int i = 0; i < clicks; ++i) argv.insert(argv.end(), {"click", std::to_string(button)});
+    ASSERT_EQ(process::Run(argv).status, 0);
   }
 
   void Press(const std::vector<std::string>& keys) {
@@ -229,6 +234,41 @@ TEST_P(ViewerInXterm, ScreenshotShowsThePageAndTheStatusBar) {
                 fs::copy_options::overwrite_existing);
   EXPECT_TRUE(MeanColour(picture, "North", "100%x90%").Blue()) << "the page";
   EXPECT_TRUE(MeanColour(picture, "South", "100%x2%").Light()) << "the status bar";
+  Press({"Escape"});
+  EXPECT_EQ(WaitForEnd(), 0);
+  TypedAfterwards({});
+}
+
+// xterm as it opens, 80x24: the page's 24 rows, and the wheel moves them
+// as the cursor keys do (a way there and back shows the same screen).
+// The picture is kept in the build folder (xterm-80x24-utf8.png, ...).
+TEST_P(ViewerInXterm, DefaultWindowShowsThePageAndTheWheelMovesIt) {
+  ASSERT_NO_FATAL_FAILURE(StartViewer(GetParam().setting, ""));
+  const std::string picture = Screenshot("page");
+  fs::copy_file(picture, process::Built("xterm-80x24-" + GetParam().picture + ".png"),
+                fs::copy_options::overwrite_existing);
+  EXPECT_TRUE(MeanColour(picture, "South", "100%x2%").Blue()) << "the page's last row";
+  const std::string first = Pixels(picture);
+  Wheel(5, 3);
+  EXPECT_TRUE(WaitUntil([&] { return Pixels(Screenshot("down")) != first; })) << "no move";
+  Wheel(4, 3);
+  EXPECT_TRUE(WaitUntil([&] { return Pixels(Screenshot("back")) == first; })) << "not back";
+  Press({"Escape"});
+  EXPECT_EQ(WaitForEnd(), 0);
+  TypedAfterwards({});
+}
+
+// A large window: the screen in its middle, the terminal's own colours
+// around it (xterm's are light). Kept as xterm-large-utf8.png, ...
+TEST_P(ViewerInXterm, LargeWindowShowsTheScreenCentred) {
+  ASSERT_NO_FATAL_FAILURE(StartViewer(GetParam().setting, "120x40+0+0"));
+  const std::string picture = Screenshot("large");
+  fs::copy_file(picture, process::Built("xterm-large-" + GetParam().picture + ".png"),
+                fs::copy_options::overwrite_existing);
+  for (const char* side : {"North", "South"})
+    EXPECT_TRUE(MeanColour(picture, side, "100%x10%").Light()) << side;
+  for (const char* side : {"West", "East"})
+    EXPECT_TRUE(MeanColour(picture, side, "10%x100%").Light()) << side;
   Press({"Escape"});
   EXPECT_EQ(WaitForEnd(), 0);
   TypedAfterwards({});

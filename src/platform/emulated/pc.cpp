@@ -182,7 +182,15 @@ void Pc::VideoMemoryFillCells(uint16_t segment, uint16_t offset, uint16_t count,
   UseScreen();
   uint8_t* const memory = VideoSegment(segment);
   if (!memory) return;
-  for (uint16_t i = 0; i < count; ++i, offset += 2) memory[offset % kVideoBytes] = value;
+  // A run at a time, up to where the offsets wrap round the window.
+  while (count > 0) {
+    const uint32_t at = offset % kVideoBytes;
+    const uint32_t room = (kVideoBytes - at + 1) / 2;
+    const uint16_t run = count < room ? count : static_cast<uint16_t>(room);
+    for (uint32_t i = 0; i < run; ++i) memory[at + 2 * i] = value;
+    count = static_cast<uint16_t>(count - run);
+    offset = static_cast<uint16_t>(offset + 2 * run);
+  }
 }
 
 void Pc::ModeControl(uint8_t value) {

@@ -23,6 +23,7 @@ struct MappedBlock {
   size_t size = 0;                 // the block and its trailer
   void* mapping = nullptr;         // the pages mapped, from a page boundary
   size_t mapped = 0;
+  off_t offset = 0;  // of the block in the file
 };
 
 // What reading the image found: the block and its trailer; no document (no
@@ -90,7 +91,34 @@ Read ReadBlock(int fd, MappedBlock* block) {
   }
   block->bytes = static_cast<const uint8_t*>(block->mapping) + (start - from);
   block->size = static_cast<size_t>(tail);
+  block->offset = start;
   return Read::kDone;
+}
+
+// The document being checked: before the first screen its fields and the
+// first page's records, after it the rest, so that the time to the first
+// screen does not grow with the document.
+struct Check {
+  ImageBlock block;
+  int fd = -1;           // the image file, open until the rest is checked
+  off_t records_at = 0;  // where the records begin in it
+  uint32_t checked = 0;  // record bytes checked so far
+  uLong crc = 0;         // the CRC-32 of the block up to them
+  std::string path;
+  std::string damaged;  // what to say if the rest is found damaged
+};
+
+Check check;
+
+// The bytes of the first `lines` records, or 0 when one of them would run
+// past the block's end.
+uint32_t RecordsBytes(const ImageBlock& block, uint16_t lines) {
+  uint32_t at = 0;
+  for (uint16_t line = 0; line < lines; ++line) {
+    if (at >= block.RecordBytes) return 0;
+    at += 1 + block.Records[at];
+  }
+  return at <= block.RecordBytes ? at : 0;
 }
 
 // A block found wanting is let go of before the error is told.
@@ -109,7 +137,7 @@ bool LoadImage(const std::string& path, std::string* error) {
   MappedBlock mapped;
   const Read read = fd >= 0 ? ReadBlock(fd, &mapped) : Read::kFailed;
   const int read_errno = errno;
-  if (fd >= 0) close(fd);
+  if (fd >= 0 && read != Read::kDone) close(fd);
   switch (read) {
     case Read::kFailed:
       return Refuse(mapped, error,
@@ -122,18 +150,65 @@ bool LoadImage(const std::string& path, std::string* error) {
     case Read::kDone:
       break;
   }
-  ImageBlock block;
-  switch (FindImageBlock(mapped.bytes, static_cast<uint32_t>(mapped.size), &block)) {
+  ImageBlock& block = check.block;
+  switch (FindBlockFields(mapped.bytes, static_cast<uint32_t>(mapped.size), &block)) {
     case BlockCheck::kMissing:  // the trailer was there when read
     case BlockCheck::kDamaged:
       return Refuse(mapped, error, damaged);
     case BlockCheck::kValid:
       break;
   }
-  // A changed byte anywhere in the block.
-  if (crc32(0, block.Bytes, block.Length) != block.Crc) return Refuse(mapped, error, damaged);
+  const uint16_t first_page =
+      block.Fields.LineCount < kPageLines ? block.Fields.LineCount : kPageLines;
+  check.checked = RecordsBytes(block, first_page);
+  if (check.checked == 0) {
+    close(fd);
+    return Refuse(mapped, error, damaged);
+  }
+  check.crc = crc32(0, block.Bytes, kBlockFieldBytes + check.checked);
+  check.fd = fd;
+  check.records_at = mapped.offset + kBlockFieldBytes;
+  check.path = path;
+  check.damaged = damaged;
   // The mapping stays for as long as the viewer runs.
   InstallImageBlock(block);
+  return true;
+}
+
+bool CheckRestOfDocument(std::string* error) {
+  const ImageBlock& block = check.block;
+  const uint16_t first_page =
+      block.Fields.LineCount < kPageLines ? block.Fields.LineCount : kPageLines;
+  // Every record inside the block, the last ending at its end; then a
+  // changed byte anywhere in it. Read from the file, not through the
+  // mapping: pages of the document the viewer has not shown stay out of
+  // its memory.
+  uint8_t bytes[4096];
+  uint32_t next = check.checked;  // the next record's length byte
+  int32_t records = 0;
+  uLong crc = check.crc;
+  bool read = true;
+  for (uint32_t at = check.checked; read && at < block.RecordBytes;) {
+    const uint32_t count =
+        block.RecordBytes - at < sizeof bytes ? block.RecordBytes - at : sizeof bytes;
+    read = ReadAt(check.fd, bytes, count, check.records_at + at);
+    crc = crc32(crc, bytes, count);
+    for (; next < at + count; ++records) next += 1 + bytes[next - at];
+    at += count;
+  }
+  const int read_errno = errno;
+  close(check.fd);
+  check.fd = -1;
+  if (!read) {
+    *error = "cannot read " + check.path + ": " +
+             (read_errno == ENODATA ? "the file ended early" : strerror(read_errno));
+    return false;
+  }
+  if (next != block.RecordBytes || records != block.Fields.LineCount - first_page ||
+      crc != block.Crc) {
+    *error = check.damaged;
+    return false;
+  }
   return true;
 }
 

@@ -3,7 +3,6 @@
 // the printer stream sent to VADAZUD_PRINTER's sink.
 #include <errno.h>
 #include <fcntl.h>
-#include <locale.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "image/state.h"
 #include "platform/emulated/files.h"
 #include "platform/emulated/run.h"
 #include "platform/native/image_file.h"
@@ -53,23 +53,31 @@ int main(int argc, char** argv) {
     fprintf(stderr, "vadazud: %s\n", error.c_str());
     return 1;
   }
-  // The glyphs and the keys follow the locale's character set; nothing the
-  // viewer writes depends on its other categories, which it need not load.
-  setlocale(LC_CTYPE, "");
   // A reader gone from a pipe is a failed write, not the end of the program.
   signal(SIGPIPE, SIG_IGN);
 
-  terminal::Open();
+  terminal::Open(Header.CloneName, Header.LineCount);
   emu::Pc pc(terminal::WantsMonochrome() ? emu::Adapter::kMda : emu::Adapter::kCga);
   emu::Files files;
   pc.disk = &files;
   native::Printer printer(getenv("VADAZUD_PRINTER"));
-  pc.SetArguments(std::vector<std::string>(argv + 1, argv + argc));
+  // A terminal that cannot place the cursor reads the document as the "/s"
+  // listing, its lines ended by CR LF, as text in the locale's characters.
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool reads_lines = terminal::ReadsLines();
+  if (reads_lines && (args.empty() || args == std::vector<std::string>{"/c"})) args = {"/s"};
+  const bool lines_to_terminal = reads_lines && terminal::ShowsStandardOutput();
+  pc.SetArguments(args);
   // Why the viewer stopped the program, if it did: it then ends with status 1.
   std::string failure;
-  pc.stdout_redirected = !terminal::ShowsStandardOutput();
+  pc.stdout_redirected = reads_lines || !terminal::ShowsStandardOutput();
   // A listing that cannot be written ends the viewer at once.
-  pc.on_stdout = [&failure, stdout_closed](const uint8_t* bytes, uint32_t count) -> long {
+  pc.on_stdout = [&failure, stdout_closed, lines_to_terminal](const uint8_t* bytes,
+                                                              uint32_t count) -> long {
+    if (lines_to_terminal) {
+      terminal::ShowText(bytes, count);
+      return count;
+    }
     // A closed standard output only has /dev/null holding its place.
     const int error = stdout_closed                                           ? EBADF
                       : posix::WriteAll(STDOUT_FILENO, bytes, count) == count ? 0
@@ -95,12 +103,21 @@ int main(int argc, char** argv) {
   printer.WatchKeys(terminal::PendingKeysFd, [&pc] { return terminal::TakeCancelKey(pc); });
   // A clone onto a FIFO whose reader lags waits as a print job does.
   files.wait_for_room = [&printer](int fd) { return printer.WaitForRoom(fd); };
-  pc.on_screen_use = [&failure] {
-    if (!terminal::UseScreen(&failure)) emu::Stop();
-  };
+  pc.on_screen_use = terminal::UseScreen;
+  pc.on_page_shown = terminal::PageShown;
   pc.on_teletype = terminal::ShowConsole;
   pc.on_beep = terminal::Beep;
-  pc.on_key_wait = [&pc] { return terminal::WaitForKeys(pc); };
+  // The rest of the document is checked once the first screen is out, and
+  // before any key can lead beyond the first page.
+  bool document_checked = false;
+  pc.on_key_wait = [&pc, &failure, &document_checked] {
+    terminal::ShowOutput(pc);
+    if (!document_checked) {
+      document_checked = true;
+      if (!native::CheckRestOfDocument(&failure)) emu::Stop();
+    }
+    return terminal::WaitForKeys(pc);
+  };
 
   const emu::Outcome outcome = emu::Run(pc, ViewerMain);
   printer.KillJob("ended with the viewer");

@@ -15,9 +15,8 @@
 //   5. and the process ends as the signal's default action ends it.
 //
 // The handler is installed once, by the first part that needs it: the
-// terminal installs it before curses sets up, so that curses installs none
-// of its own; a print job before it starts; a temporary file before it is
-// made. A signal ignored when the handler is installed stays ignored: the
+// terminal as it is found; a print job before it starts; a temporary file
+// before it is made. A signal ignored when the handler is installed stays ignored: the
 // viewer ignores SIGPIPE and the generator SIGXFSZ first thing in main, so
 // that those come back as failed writes instead.
 #ifndef VADAZUD_PLATFORM_POSIX_ENDING_SIGNALS_H

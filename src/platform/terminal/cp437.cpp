@@ -82,19 +82,25 @@ char LineDrawingLetter(uint8_t byte) {
   return 0;
 }
 
-std::string Utf8(char32_t ch) {
-  std::string text;
+int Utf8(char32_t ch, char* bytes) {
   if (ch < 0x80) {
-    text += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    text += static_cast<char>(0xC0 | (ch >> 6));
-    text += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    text += static_cast<char>(0xE0 | (ch >> 12));
-    text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (ch & 0x3F));
+    bytes[0] = static_cast<char>(ch);
+    return 1;
   }
-  return text;
+  if (ch < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | (ch >> 6));
+    bytes[1] = static_cast<char>(0x80 | (ch & 0x3F));
+    return 2;
+  }
+  bytes[0] = static_cast<char>(0xE0 | (ch >> 12));
+  bytes[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+  bytes[2] = static_cast<char>(0x80 | (ch & 0x3F));
+  return 3;
+}
+
+std::string Utf8(char32_t ch) {
+  char bytes[3];
+  return std::string(bytes, static_cast<size_t>(Utf8(ch, bytes)));
 }
 
 std::string Utf8Glyph(uint8_t byte) {

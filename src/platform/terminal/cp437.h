@@ -24,8 +24,10 @@ extern const char kAsciiStandIn[257];  // and a NUL
 // full block; 0 for every other glyph.
 char LineDrawingLetter(uint8_t byte);
 
-// The UTF-8 text of a character of the Basic Multilingual Plane.
+// The UTF-8 text of a character of the Basic Multilingual Plane; into
+// `bytes` (room for 3), its length.
 std::string Utf8(char32_t ch);
+int Utf8(char32_t ch, char* bytes);
 
 // The UTF-8 text of a glyph.
 std::string Utf8Glyph(uint8_t byte);

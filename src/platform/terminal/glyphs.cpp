@@ -2,7 +2,10 @@
 #include "platform/terminal/glyphs.h"
 
 #include <limits.h>
+#include <string.h>
 #include <wchar.h>
+
+#include <vector>
 
 #include "platform/terminal/cp437.h"
 
@@ -12,21 +15,32 @@ namespace {
 
 struct Glyphs {
   bool utf8 = true;
-  CellGlyph cells[256] = {};
-  std::string texts[256];
+  std::vector<Glyph> cells = std::vector<Glyph>(256);  // on the screen
+  std::vector<Glyph> texts = std::vector<Glyph>(256);  // in text written straight to the terminal
 };
 
 Glyphs glyphs;
 
-// The locale's own character for the glyph, one cell wide; false when it
-// has none.
+// The locale's own character for the glyph, one cell wide and short
+// enough for a cell; false when it has none.
 bool LocaleCharacter(char32_t ch, std::string* bytes) {
   char buffer[MB_LEN_MAX];
   mbstate_t state{};
   const size_t length = wcrtomb(buffer, static_cast<wchar_t>(ch), &state);
-  if (length == static_cast<size_t>(-1) || wcwidth(static_cast<wchar_t>(ch)) != 1) return false;
+  if (length == static_cast<size_t>(-1) || length > Glyph::kMostBytes ||
+      wcwidth(static_cast<wchar_t>(ch)) != 1)
+    return false;
   bytes->assign(buffer, length);
   return true;
+}
+
+Glyph CellGlyph(const std::string& text, bool line_drawing) {
+  Glyph glyph;
+  memset(glyph.bytes, 0, sizeof glyph.bytes);
+  memcpy(glyph.bytes, text.data(), text.size());
+  glyph.size = static_cast<uint8_t>(text.size());
+  glyph.line_drawing = line_drawing;
+  return glyph;
 }
 
 }  // namespace
@@ -34,37 +48,39 @@ bool LocaleCharacter(char32_t ch, std::string* bytes) {
 void ChooseGlyphs(bool utf8) {
   glyphs.utf8 = utf8;
   for (int byte = 0; byte < 256; ++byte) {
-    char32_t ch = kCp437[byte];
-    std::string& text = glyphs.texts[byte];
+    const char32_t ch = kCp437[byte];
+    Glyph glyph;
     if (utf8) {
-      text = Utf8(ch);
-    } else if (!LocaleCharacter(ch, &text)) {
-      ch = static_cast<unsigned char>(kAsciiStandIn[byte]);
-      text.assign(1, static_cast<char>(ch));
+      glyph.size = static_cast<uint8_t>(Utf8(ch, glyph.bytes));
+    } else {
+      std::string text;
+      if (!LocaleCharacter(ch, &text)) text.assign(1, kAsciiStandIn[byte]);
+      glyph = CellGlyph(text, false);
     }
-    glyphs.cells[byte] = {static_cast<wchar_t>(ch), A_NORMAL};
+    glyphs.cells[byte] = glyphs.texts[byte] = glyph;
   }
 }
 
-void ChooseScreenGlyphs() {
+void ChooseScreenGlyphs(const std::string& acsc) {
   if (glyphs.utf8) return;
   for (int byte = 0; byte < 256; ++byte) {
     const char letter = LineDrawingLetter(static_cast<uint8_t>(byte));
     if (!letter) continue;
-    // Without the letter in the terminal's acsc, curses has only its own
-    // ASCII guess: the stand-in stays.
-    const chtype form = NCURSES_ACS(letter);
-    if (!(form & A_ALTCHARSET)) continue;
-    glyphs.cells[byte] = {static_cast<wchar_t>(form & A_CHARTEXT), A_ALTCHARSET};
+    // Without the letter among the terminal's pairs the stand-in stays.
+    for (size_t at = 0; at + 1 < acsc.size(); at += 2)
+      if (acsc[at] == letter) {
+        glyphs.cells[byte] = CellGlyph(std::string(1, acsc[at + 1]), true);
+        break;
+      }
   }
 }
 
-CellGlyph ScreenGlyph(uint8_t byte) {
-  return glyphs.cells[byte];
+const Glyph* ScreenGlyphs() {
+  return glyphs.cells.data();
 }
 
-const std::string& TextGlyph(uint8_t byte) {
-  return glyphs.texts[byte];
+std::string_view TextGlyph(uint8_t byte) {
+  return {glyphs.texts[byte].bytes, glyphs.texts[byte].size};
 }
 
 }  // namespace terminal

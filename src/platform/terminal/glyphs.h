@@ -6,30 +6,26 @@
 #ifndef VADAZUD_PLATFORM_TERMINAL_GLYPHS_H
 #define VADAZUD_PLATFORM_TERMINAL_GLYPHS_H
 
-#include <curses.h>
 #include <stdint.h>
 
 #include <string>
+#include <string_view>
+
+#include "platform/terminal/frame_writer.h"
 
 namespace terminal {
-
-// A glyph as a curses cell: its character and the attribute (the
-// line-drawing set) it needs.
-struct CellGlyph {
-  wchar_t ch;
-  attr_t attrs;
-};
 
 // Chooses the forms for the locale in effect (LC_CTYPE); `utf8` tells
 // whether its character set is UTF-8.
 void ChooseGlyphs(bool utf8);
-// Adds the line-drawing set of the running curses screen.
-void ChooseScreenGlyphs();
+// Adds the terminal's line-drawing set: its terminfo `acsc` pairs.
+void ChooseScreenGlyphs(const std::string& acsc);
 
-CellGlyph ScreenGlyph(uint8_t byte);
+// The screen's glyphs of the 256 bytes, by byte.
+const Glyph* ScreenGlyphs();
 // The bytes that show the glyph in text written straight to the terminal
 // (no line-drawing set there).
-const std::string& TextGlyph(uint8_t byte);
+std::string_view TextGlyph(uint8_t byte);
 
 }  // namespace terminal
 

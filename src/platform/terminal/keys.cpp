@@ -1,7 +1,6 @@
 // The key tables and the decoder's states.
 #include "platform/terminal/keys.h"
 
-#include <curses.h>
 #include <wchar.h>
 
 #include "platform/scan_codes.h"
@@ -97,16 +96,23 @@ constexpr Sequence kSequences[] = {
     {"\033[Z", kScanShiftTab},
 };
 
-// Keys in terminfo, by capability name: the cursor and editing keys, the
-// keypad's corners in application mode, F1-F10.
-constexpr Sequence kTerminfoKeys[] = {
-    {"khome", kScanHome},  {"kcuu1", kScanUp},   {"kpp", kScanPgUp},      {"kcub1", kScanLeft},
-    {"kcuf1", kScanRight}, {"kend", kScanEnd},   {"kcud1", kScanDown},    {"knp", kScanPgDn},
-    {"kich1", kScanIns},   {"kdch1", kScanDel},  {"kcbt", kScanShiftTab}, {"ka1", kScanHome},
-    {"ka3", kScanPgUp},    {"kc1", kScanEnd},    {"kc3", kScanPgDn},      {"kf1", kScanF1},
-    {"kf2", kScanF1 + 1},  {"kf3", kScanF1 + 2}, {"kf4", kScanF1 + 3},    {"kf5", kScanF1 + 4},
-    {"kf6", kScanF1 + 5},  {"kf7", kScanF1 + 6}, {"kf8", kScanF1 + 7},    {"kf9", kScanF1 + 8},
-    {"kf10", kScanF1 + 9},
+// Keys in terminfo: the cursor and editing keys, the keypad's corners in
+// application mode, F1-F10.
+struct TerminfoKey {
+  unibi_string capability;
+  uint8_t scan;
+};
+
+constexpr TerminfoKey kTerminfoKeys[] = {
+    {unibi_key_home, kScanHome},  {unibi_key_up, kScanUp},         {unibi_key_ppage, kScanPgUp},
+    {unibi_key_left, kScanLeft},  {unibi_key_right, kScanRight},   {unibi_key_end, kScanEnd},
+    {unibi_key_down, kScanDown},  {unibi_key_npage, kScanPgDn},    {unibi_key_ic, kScanIns},
+    {unibi_key_dc, kScanDel},     {unibi_key_btab, kScanShiftTab}, {unibi_key_a1, kScanHome},
+    {unibi_key_a3, kScanPgUp},    {unibi_key_c1, kScanEnd},        {unibi_key_c3, kScanPgDn},
+    {unibi_key_f1, kScanF1},      {unibi_key_f2, kScanF1 + 1},     {unibi_key_f3, kScanF1 + 2},
+    {unibi_key_f4, kScanF1 + 3},  {unibi_key_f5, kScanF1 + 4},     {unibi_key_f6, kScanF1 + 5},
+    {unibi_key_f7, kScanF1 + 6},  {unibi_key_f8, kScanF1 + 7},     {unibi_key_f9, kScanF1 + 8},
+    {unibi_key_f10, kScanF1 + 9},
 };
 
 std::string Extended(uint8_t scan) {
@@ -175,16 +181,15 @@ KeyDecoder::KeyDecoder(bool utf8) : utf8_(utf8) {
   }
 }
 
-void KeyDecoder::AddTerminfoKeys() {
+void KeyDecoder::AddTerminfoKeys(const unibi_term* entry) {
   // After the table, which thereby wins where the two differ.
-  for (const Sequence& key : kTerminfoKeys) {
-    const char* bytes = tigetstr(key.bytes);
-    if (bytes && bytes != reinterpret_cast<char*>(-1) && bytes[0] == kEsc)
-      sequences_.emplace_back(bytes, Extended(key.scan));
+  for (const TerminfoKey& key : kTerminfoKeys) {
+    const char* bytes = unibi_get_str(entry, key.capability);
+    if (bytes && bytes[0] == kEsc) sequences_.emplace_back(bytes, Extended(key.scan));
   }
-  const char* enter = tigetstr("kent");  // the keypad's Enter in application mode
-  if (enter && enter != reinterpret_cast<char*>(-1) && enter[0] == kEsc)
-    sequences_.emplace_back(enter, "\r");
+  const char* enter =
+      unibi_get_str(entry, unibi_key_enter);  // the keypad's Enter in application mode
+  if (enter && enter[0] == kEsc) sequences_.emplace_back(enter, "\r");
 }
 
 std::string KeyDecoder::Feed(uint8_t byte) {

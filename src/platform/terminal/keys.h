@@ -24,6 +24,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/terminal/terminfo.h"
+
 namespace terminal {
 
 class KeyDecoder {
@@ -33,8 +35,8 @@ class KeyDecoder {
   // 98h, 9Dh-9Fh open control sequences as their ESC forms do.
   explicit KeyDecoder(bool utf8 = true);
 
-  // Adds the key sequences of the terminal type set up in terminfo.
-  void AddTerminfoKeys();
+  // Adds the key sequences of a terminal type's terminfo entry.
+  void AddTerminfoKeys(const unibi_term* entry);
 
   // The DOS bytes of the key that `byte` completes; empty while a key is
   // unfinished, and for bytes that make no key.

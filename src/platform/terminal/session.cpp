@@ -2,19 +2,20 @@
 // mode, full screen, reading keys, suspending and putting everything back.
 #include "platform/terminal/session.h"
 
-#include <curses.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "platform/posix/write_all.h"
@@ -22,9 +23,9 @@
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/palette.h"
+#include "platform/terminal/position.h"
 #include "platform/terminal/signals.h"
-// Last: it defines a macro for every terminfo capability.
-#include <term.h>
+#include "platform/terminal/terminfo.h"
 
 namespace terminal {
 
@@ -34,14 +35,23 @@ constexpr int kEscapeDelayMs = 50;  // a lone ESC reaches the program this soon
 constexpr int kLongestEscapeDelayMs = 10000;
 constexpr size_t kLastMessageBytes = 2000;  // a screenful
 constexpr size_t kConsoleFlushBytes = 4096;
+constexpr int kUsualRows = 24, kUsualColumns = 80;  // a terminal that tells no size
 constexpr char kCtrlC[] = "\x03";
 constexpr char kCtrlZ[] = "\x1a";
 constexpr char kEsc[] = "\x1b";
-// xterm sends Alt+key as ESC and the key (metaSendsEscape, DECSET 1036)
-// while the viewer runs; the setting is saved first and restored after.
-constexpr char kSaveAltSetting[] = "\033[?1036s";
-constexpr char kAltAsEscape[] = "\033[?1036h";
-constexpr char kRestoreAltSetting[] = "\033[?1036r";
+// While the viewer runs, xterm sends Alt+key as ESC and the key
+// (metaSendsEscape, DECSET 1036) and the mouse wheel as the cursor keys on
+// the alternate screen (alternateScroll, DECSET 1007); its own settings
+// are saved first and restored after.
+constexpr char kSaveAndSetXtermModes[] = "\033[?1036s\033[?1036h\033[?1007s\033[?1007h";
+constexpr char kSetXtermModes[] = "\033[?1036h\033[?1007h";
+constexpr char kRestoreXtermModes[] = "\033[?1036r\033[?1007r";
+// The title the terminal had, kept on its title stack (XTWINOPS 22 and
+// 23) while the viewer sets its own; xterm's own way to set a title.
+constexpr char kSaveTitle[] = "\033[22;0t";
+constexpr char kRestoreTitle[] = "\033[23;0t";
+constexpr char kXtermTitleStart[] = "\033]2;";
+constexpr char kXtermTitleEnd[] = "\a";
 
 enum class Mode {
   kHeadless,  // no terminal
@@ -53,22 +63,32 @@ struct Session {
   Mode mode = Mode::kHeadless;
   int fd = -1;                      // the terminal
   bool own_fd = false;              // opened here (the controlling terminal)
-  bool can_draw = false;            // its type can place the cursor
-  std::string unusable;             // else why not
+  unibi_term* entry = nullptr;      // its type's terminfo entry, until its keys are taken
+  Capabilities caps;                // read from it
+  bool can_draw = false;            // its type can place the cursor: else it reads lines
   bool keys_from_terminal = false;  // standard input is that terminal
   bool shows_stdout = false;        // and so is standard output
   bool monochrome = false;
-  bool utf8 = true;            // the locale's character set is UTF-8
-  bool alt_as_escape = false;  // the terminal was asked for DECSET 1036
-  bool raw = false;            // line mode: the terminal gives every key as bytes
-  termios modes;               // the terminal's modes as found
-  KeyDecoder keys;
+  bool utf8 = true;                // the locale's character set is UTF-8
+  bool xterm_modes = false;        // the terminal is asked for xterm's Alt and wheel modes
+  bool raw = false;                // line mode: the terminal gives every key as bytes
+  termios modes;                   // the terminal's modes as found
+  std::optional<KeyDecoder> keys;  // made at the first key read
   int escape_delay_ms = kEscapeDelayMs;
   // Full screen.
-  SCREEN* screen = nullptr;
-  FILE* screen_in = nullptr;
-  FILE* screen_out = nullptr;
-  std::string clear_after;   // no alternate screen: clears the screen after full screen
+  std::string enter;        // what puts the terminal into full screen, saving its settings
+  std::string reassert;     // the same for a terminal still in it, without saving again
+  std::string leave;        // what gives the terminal back its screen and settings
+  std::string pending;      // of those, what goes out with the next frame
+  bool entered = false;     // `enter` has gone out: `leave` is due
+  std::string clear_after;  // no alternate screen: clears the screen after full screen
+  // Where the reader is.
+  std::string document_name;
+  int document_lines = 0;
+  int top_line = -1;        // the top of the page shown last, -1 before the first
+  std::string title_start;  // how the terminal takes a title; empty where it takes none
+  std::string title_end;
+  std::string title_sent;    // the title last sent since the screen was taken up
   std::string console_text;  // line mode: console text not yet written
   bool line_open = false;    // line mode's last text did not end its line
   std::string last_message;  // console text since the last key wait
@@ -78,11 +98,16 @@ Session session;
 
 // ---- Text for the terminal -----------------------------------------------------
 
-// Console characters in the locale's form; the controls the teletype acts
-// on stay controls, every other byte shows its glyph.
+// Console characters in the locale's form, for the terminal in the modes
+// the shell had: the controls the teletype acts on stay controls, every
+// other byte shows its glyph. Where the terminal makes LF into CR LF
+// itself, a CR before LF would come twice.
 std::string TerminalText(const std::string& console) {
+  const bool adds_cr = (session.modes.c_oflag & OPOST) && (session.modes.c_oflag & ONLCR);
   std::string text;
-  for (const char ch : console) {
+  for (size_t at = 0; at < console.size(); ++at) {
+    const char ch = console[at];
+    if (ch == '\r' && adds_cr && at + 1 < console.size() && console[at + 1] == '\n') continue;
     if (ch == '\r' || ch == '\n' || ch == '\b' || ch == '\a')
       text += ch;
     else
@@ -121,110 +146,90 @@ void ApplyKeyModes() {
   tcsetattr(session.fd, TCSADRAIN, &raw);
 }
 
-// `save`: the terminal keeps its own setting first, for RestoreAltSetting.
-void AskAltAsEscape(bool save) {
-  if (session.alt_as_escape)
-    posix::WriteAll(session.fd, std::string(save ? kSaveAltSetting : "") + kAltAsEscape);
-}
-
-void RestoreAltSetting() {
-  if (session.alt_as_escape) posix::WriteAll(session.fd, kRestoreAltSetting);
-}
-
-// What a signal that ends the program sends before the modes go back.
-void SetLeaveBytes(const std::string& screen) {
-  SetLeaveSequence(screen + (session.alt_as_escape ? kRestoreAltSetting : ""));
+// Full screen: no echo, and every byte of a frame reaches the terminal as
+// sent. When the keys come from elsewhere the terminal keeps its line
+// editing and signal keys, so that Ctrl-C still ends the program.
+void ApplyFullScreenModes() {
+  termios modes = session.keys_from_terminal ? RawModes(session.modes) : session.modes;
+  modes.c_lflag &= ~(ECHO | ECHONL);
+  modes.c_oflag &= ~OPOST;
+  tcsetattr(session.fd, TCSADRAIN, &modes);
 }
 
 // ---- The terminal type -----------------------------------------------------------
-
-// A terminfo string of the terminal set up, without its padding marks;
-// empty when the terminal has none.
-std::string Capability(const char* name) {
-  const char* value = tigetstr(name);
-  if (!value || value == reinterpret_cast<char*>(-1)) return "";
-  std::string bytes;
-  for (const char* at = value; *at; ++at) {
-    if (at[0] == '$' && at[1] == '<' && strchr(at, '>')) {
-      at = strchr(at, '>');
-      continue;
-    }
-    bytes += *at;
-  }
-  return bytes;
-}
-
-// Lets go of the screen, shown or not.
-void DropScreen() {
-  if (session.screen) delscreen(session.screen);
-  session.screen = nullptr;
-  if (session.screen_in) fclose(session.screen_in);
-  if (session.screen_out) fclose(session.screen_out);
-  session.screen_in = session.screen_out = nullptr;
-}
-
-// Leaves the screen just set up, unseen: what setting up queued (the
-// alternate screen, the margins) and what leaving sends go where the
-// terminal never sees them. Curses, taking the screen up again at the
-// first frame, then sends every frame in one write; until a screen has once
-// been left, it sends each line of a frame in a write of its own.
-void LeaveUnseen() {
-  const int out = fileno(session.screen_out);
-  const int kept = fcntl(out, F_DUPFD_CLOEXEC, 0);
-  const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (kept >= 0 && null >= 0 && dup3(null, out, O_CLOEXEC) >= 0) {
-    endwin();
-    dup3(kept, out, O_CLOEXEC);
-  }
-  if (kept >= 0) close(kept);
-  if (null >= 0) close(null);
-}
-
-// Why the terminal type cannot show the screen, asked of terminfo once the
-// screen could not be set up: an unknown type or one without cursor moves.
-std::string WhyUnusable(const char* type) {
-  const std::string named = "terminal type \"" + std::string(type) + "\"";
-  int error = 1;
-  if (setupterm(type, session.fd, &error) == OK) del_curterm(cur_term);
-  return error == 1 ? named + " cannot place the cursor, which the viewer needs"
-                    : named +
-                          " is unknown (no terminfo entry); the viewer needs one that can "
-                          "place the cursor";
-}
-
-// Sets up the screen from the terminal type's entry, read this once: it
-// tells whether the screen can be shown, the colours and the keys. The
-// screen waits, with the terminal's modes as found, until the core asks
-// for it.
-void LearnTerminalType() {
-  const char* type = getenv("TERM");
-  if (!type || !*type) {
-    session.unusable =
-        "TERM is not set; the viewer needs a terminal type that can place the cursor";
-    return;
-  }
-  session.screen_out = fdopen(fcntl(session.fd, F_DUPFD_CLOEXEC, 0), "w");
-  session.screen_in = fdopen(fcntl(session.fd, F_DUPFD_CLOEXEC, 0), "r");
-  if (session.screen_out && session.screen_in)
-    session.screen = newterm(type, session.screen_out, session.screen_in);
-  if (session.screen) LeaveUnseen();
-  // Setting up changed the modes to the screen's own; the terminal keeps
-  // the shell's until the screen is shown.
-  RestoreModes();
-  session.can_draw = session.screen && !Capability("cup").empty();
-  if (!session.can_draw) {
-    DropScreen();
-    session.unusable = WhyUnusable(type);
-    return;
-  }
-  if (tigetnum("colors") < 8) session.monochrome = true;
-  session.keys.AddTerminfoKeys();
-}
 
 // xterm and the terminals that take its type.
 bool IsXterm() {
   const char* type = getenv("TERM");
   return type && strncmp(type, "xterm", 5) == 0;
+}
+
+// Reads the terminal type's entry once: it tells whether the screen can be
+// shown, and how, the colours, the title and the keys. Without a type, or
+// one without an entry or a way to place the cursor, the terminal reads
+// lines.
+void LearnTerminalType() {
+  const char* type = getenv("TERM");
+  if (!type || !*type) return;
+  session.entry = unibi_from_term(type);
+  if (!session.entry) return;
+  const Capabilities& caps = session.caps = CapabilitiesOf(session.entry);
+  session.can_draw = !caps.cup.empty();
+  if (!session.can_draw) return;
+  if (caps.colours < 8 || caps.setaf.empty() || caps.setab.empty()) session.monochrome = true;
+  const char* tsl = unibi_get_str(session.entry, unibi_to_status_line);
+  const char* fsl = unibi_get_str(session.entry, unibi_from_status_line);
+  if (tsl && fsl && *tsl) {
+    session.title_start = Format(tsl, 0);
+    session.title_end = Format(fsl, 0);
+  } else if (IsXterm()) {
+    session.title_start = kXtermTitleStart;
+    session.title_end = kXtermTitleEnd;
+  }
+}
+
+// The document's name as a title may carry it: in the locale's characters,
+// without control characters.
+std::string TitleName(const std::string& name) {
+  std::string text;
+  for (const char ch : name) {
+    const uint8_t byte = static_cast<uint8_t>(ch);
+    if (byte >= 0x20 && byte != 0x7F) text += TextGlyph(byte);
+  }
+  return text;
+}
+
+// The key decoder, made when the first key is read rather than before
+// the first screen.
+void PrepareKeys() {
+  if (session.keys) return;
+  session.keys.emplace(session.utf8);
+  if (session.entry) {
+    session.keys->AddTerminfoKeys(session.entry);
+    unibi_destroy(session.entry);
+    session.entry = nullptr;
+  }
+}
+
+// The glyphs and the keys follow the locale's character set; nothing the
+// viewer writes depends on its other categories, which it need not load. A
+// locale whose name says UTF-8 needs none of the C library's data either,
+// as the viewer reads and writes UTF-8 itself: only another is loaded.
+// Whether the character set is UTF-8.
+bool ChooseLocale() {
+  const char* name = nullptr;
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    name = getenv(variable);
+    if (name && *name) break;
+  }
+  const char* codeset = name ? strchr(name, '.') : nullptr;
+  if (codeset) {
+    const std::string named(codeset + 1, strcspn(codeset + 1, "@"));
+    if (strcasecmp(named.c_str(), "UTF-8") == 0 || strcasecmp(named.c_str(), "utf8") == 0)
+      return true;
+  }
+  setlocale(LC_CTYPE, "");
+  return strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
 int EscapeDelayMs() {
@@ -246,65 +251,107 @@ bool IsTheTerminal(int fd) {
   return fstat(fd, &one) == 0 && fstat(session.fd, &two) == 0 && one.st_rdev == two.st_rdev;
 }
 
+// The terminal's size: as it tells it, else as its entry says.
+void TerminalSize(int* rows, int* columns) {
+  winsize size;
+  if (ioctl(session.fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    *rows = size.ws_row;
+    *columns = size.ws_col;
+    return;
+  }
+  *rows = session.caps.lines > 0 ? session.caps.lines : kUsualRows;
+  *columns = session.caps.columns > 0 ? session.caps.columns : kUsualColumns;
+}
+
 // ---- Full screen -----------------------------------------------------------------
 
+// Sends the pending requests, the title and what changed on the screen, in
+// one write.
+void Show(const emu::Pc& pc) {
+  std::string bytes;
+  bytes.swap(session.pending);
+  std::string position;
+  if (session.top_line >= 0) {
+    const Position where = PositionOf(session.top_line, session.document_lines);
+    position = PositionText(where);
+    const std::string title = TitleText(session.document_name, where);
+    if (!session.title_start.empty() && title != session.title_sent) {
+      bytes += session.title_start + TitleName(title) + session.title_end;
+      session.title_sent = title;
+    }
+  }
+  AppendScreen(pc, position, &bytes);
+  if (bytes.empty()) return;
+  if (!session.entered) {
+    session.entered = true;
+    SetLeaveSequence(session.leave);
+  }
+  posix::WriteAll(session.fd, bytes);
+}
+
+// The alternate screen, the cursor keys in keypad mode, the title and
+// xterm's Alt and wheel modes: asked for with the first frame, given back
+// at every way out.
+// Without an alternate screen the shell gets a cleared screen back, in the
+// terminal's own colours, with the cursor top left.
 void EnterFullScreen() {
-  // The screen taken up again, in the modes setting up left (no echo, no
-  // line editing): the alternate screen, cleared.
-  set_term(session.screen);
-  wrefresh(stdscr);
-  session.raw = false;
-  // When the keys come from elsewhere the terminal keeps its signal keys, so
-  // that Ctrl-C still ends the program.
-  if (session.keys_from_terminal) raw();
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);
-  InitPalette(session.monochrome);
-  ChooseScreenGlyphs();
-  // Without an alternate screen the shell gets a cleared screen back, in
-  // the terminal's own colours, with the cursor top left.
-  const std::string reset = Capability("sgr0") + Capability("op");
-  const std::string alternate_off = Capability("rmcup");
-  session.clear_after = Capability("smcup").empty() ? reset + Capability("clear") : std::string();
-  SetLeaveBytes(reset + Capability("cnorm") + Capability("rmkx") +
-                (session.clear_after.empty() ? alternate_off : session.clear_after));
+  const Capabilities& caps = session.caps;
+  ApplyFullScreenModes();
+  int rows, columns;
+  TerminalSize(&rows, &columns);
+  InitPalette(session.monochrome, caps.colours);
+  ChooseScreenGlyphs(caps.smacs.empty() ? "" : caps.acsc);
+  StartDisplay(caps, rows, columns);
+  const std::string reset = caps.sgr0 + caps.op;
+  session.clear_after = caps.smcup.empty() ? reset + caps.clear : std::string();
+  const bool xterm = session.xterm_modes, title = !session.title_start.empty();
+  session.reassert = caps.smcup + (xterm ? kSetXtermModes : "") + caps.smkx;
+  session.enter =
+      caps.smcup + (title ? kSaveTitle : "") + (xterm ? kSaveAndSetXtermModes : "") + caps.smkx;
+  session.leave = reset + caps.cnorm + caps.rmkx + (title ? kRestoreTitle : "") +
+                  (session.clear_after.empty() ? caps.rmcup : session.clear_after) +
+                  (xterm ? kRestoreXtermModes : "");
+  session.pending = session.enter;
   session.mode = Mode::kFullScreen;
 }
 
+// Gives the terminal back its screen and settings, if it had been asked
+// for them, and its modes.
 void LeaveFullScreen() {
-  set_term(session.screen);
-  endwin();
-  DropScreen();
-  posix::WriteAll(session.fd, session.clear_after);
+  if (session.entered) posix::WriteAll(session.fd, session.leave);
+  session.entered = false;
+  session.pending.clear();
+  SetLeaveSequence("");
+  RestoreModes();
 }
 
-void Repaint(const emu::Pc& pc) {
-  reset_prog_mode();
-  clearok(curscr, TRUE);
-  ShowScreenAnew(pc);
+// The screen and the title painted anew, after `requests`.
+void Repaint(const emu::Pc& pc, const std::string& requests) {
+  ApplyFullScreenModes();
+  session.pending = requests;
+  session.title_sent.clear();
+  ForgetDisplay();
+  Show(pc);
 }
 
 void Resize(const emu::Pc& pc) {
-  winsize size;
-  if (ioctl(session.fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) return;
-  resize_term(size.ws_row, size.ws_col);
-  ShowScreenAnew(pc);
+  int rows, columns;
+  TerminalSize(&rows, &columns);
+  ResizeDisplay(rows, columns);
+  Show(pc);
 }
 
 // Ctrl-Z or SIGTSTP: the terminal as the shell had it while stopped, the
 // screen painted anew on return.
 void Suspend(const emu::Pc& pc) {
   if (session.mode == Mode::kFullScreen)
-    endwin();
+    LeaveFullScreen();
   else
     RestoreModes();
-  RestoreAltSetting();
   StopNow();
   TakeContinued();
-  AskAltAsEscape(true);
   if (session.mode == Mode::kFullScreen)
-    Repaint(pc);
+    Repaint(pc, session.enter);
   else
     ApplyKeyModes();
 }
@@ -313,10 +360,9 @@ void Suspend(const emu::Pc& pc) {
 void HandleSignals(const emu::Pc& pc) {
   if (TakeStopRequest()) Suspend(pc);
   if (TakeContinued()) {
-    // Stopped without a word (SIGSTOP): the setting was never put back.
-    AskAltAsEscape(false);
+    // Stopped without a word (SIGSTOP): the settings were never given back.
     if (session.mode == Mode::kFullScreen)
-      Repaint(pc);
+      Repaint(pc, session.reassert);
     else
       ApplyKeyModes();
   }
@@ -374,17 +420,17 @@ bool Deliver(emu::Pc& pc, const std::string& key) {
 bool ReadTerminalKeys(emu::Pc& pc) {
   for (;;) {
     const Woken woken =
-        WaitForInput(session.fd, session.keys.Pending() ? session.escape_delay_ms : -1);
+        WaitForInput(session.fd, session.keys->Pending() ? session.escape_delay_ms : -1);
     if (woken == Woken::kFailure) return false;
     HandleSignals(pc);
-    if (woken == Woken::kTimeout && Deliver(pc, session.keys.Expire())) return true;
+    if (woken == Woken::kTimeout && Deliver(pc, session.keys->Expire())) return true;
     if (woken != Woken::kInput) continue;
     uint8_t buffer[256];
     const ssize_t n = read(session.fd, buffer, sizeof buffer);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;  // the terminal is gone
     bool delivered = false;
-    for (ssize_t i = 0; i < n; ++i) delivered |= Deliver(pc, session.keys.Feed(buffer[i]));
+    for (ssize_t i = 0; i < n; ++i) delivered |= Deliver(pc, session.keys->Feed(buffer[i]));
     if (delivered) return true;
   }
 }
@@ -393,7 +439,9 @@ bool ReadTerminalKeys(emu::Pc& pc) {
 
 // ---- The session's verbs ---------------------------------------------------------
 
-void Open() {
+void Open(const std::string& document_name, int document_lines) {
+  session.document_name = document_name;
+  session.document_lines = document_lines;
   const char* no_colour = getenv("NO_COLOR");
   session.monochrome = no_colour && *no_colour;
   session.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
@@ -407,18 +455,18 @@ void Open() {
     return;
   }
   session.mode = Mode::kLine;
-  session.utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  session.utf8 = ChooseLocale();
   ChooseGlyphs(session.utf8);
-  session.keys = KeyDecoder(session.utf8);
   session.escape_delay_ms = EscapeDelayMs();
-  // First, so that curses, setting up, finds them and installs none of its own.
   InstallSignalHandlers(session.fd, session.modes);
   LearnTerminalType();
   session.keys_from_terminal = IsTheTerminal(STDIN_FILENO);
   session.shows_stdout = IsTheTerminal(STDOUT_FILENO);
-  session.alt_as_escape = session.keys_from_terminal && session.can_draw && IsXterm();
-  AskAltAsEscape(true);
-  SetLeaveBytes("");
+  session.xterm_modes = session.keys_from_terminal && session.can_draw && IsXterm();
+}
+
+bool ReadsLines() {
+  return session.mode != Mode::kHeadless && !session.can_draw;
 }
 
 bool WantsMonochrome() {
@@ -429,16 +477,20 @@ bool ShowsStandardOutput() {
   return session.shows_stdout;
 }
 
-bool UseScreen(std::string* why) {
-  if (session.mode != Mode::kLine) return true;
+void UseScreen() {
+  if (session.mode != Mode::kLine || !session.can_draw) return;
   FlushConsole();
-  if (!session.can_draw) {
-    *why = session.unusable;
-    return false;
-  }
   EnterFullScreen();
   session.last_message.clear();
-  return true;
+}
+
+void PageShown(uint16_t top_line) {
+  session.top_line = top_line;
+}
+
+void ShowText(const uint8_t* bytes, uint32_t count) {
+  session.console_text.append(reinterpret_cast<const char*>(bytes), count);
+  if (session.console_text.size() >= kConsoleFlushBytes) FlushConsole();
 }
 
 void ShowConsole(uint8_t ch) {
@@ -455,18 +507,22 @@ void ShowConsole(uint8_t ch) {
 
 void Beep() {
   if (session.mode == Mode::kFullScreen)
-    beep();
+    posix::WriteAll(session.fd, session.caps.bel.empty() ? "\a" : session.caps.bel);
   else if (session.mode != Mode::kHeadless)
     session.console_text += '\a';
 }
 
-bool WaitForKeys(emu::Pc& pc) {
+void ShowOutput(const emu::Pc& pc) {
   session.last_message.clear();
   if (session.mode == Mode::kFullScreen)
-    ShowScreen(pc);
+    Show(pc);
   else
     FlushConsole();
+}
+
+bool WaitForKeys(emu::Pc& pc) {
   if (!session.keys_from_terminal) return ReadKeyBytes(pc);
+  PrepareKeys();
   if (session.mode == Mode::kLine && !session.raw) {
     session.raw = true;
     ApplyKeyModes();
@@ -481,19 +537,20 @@ int PendingKeysFd() {
 bool TakeCancelKey(emu::Pc& pc) {
   HandleSignals(pc);
   if (PendingKeysFd() < 0) return false;
+  PrepareKeys();
   if (session.mode == Mode::kLine && !session.raw) {
     session.raw = true;
     ApplyKeyModes();
   }
   for (;;) {
     // The bytes already there; an unfinished key waits out the escape delay.
-    const bool pending = session.keys.Pending();
+    const bool pending = session.keys->Pending();
     const Woken woken = WaitForInput(session.fd, pending ? session.escape_delay_ms : 0);
     if (woken == Woken::kFailure) return false;
     HandleSignals(pc);
     if (woken == Woken::kTimeout) {
       if (!pending) return false;
-      const std::string key = session.keys.Expire();
+      const std::string key = session.keys->Expire();
       if (key == kEsc || key == kCtrlC) return true;
       Deliver(pc, key);
       return false;
@@ -504,7 +561,7 @@ bool TakeCancelKey(emu::Pc& pc) {
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return false;
     for (ssize_t i = 0; i < n; ++i) {
-      const std::string key = session.keys.Feed(buffer[i]);
+      const std::string key = session.keys->Feed(buffer[i]);
       if (key == kEsc || key == kCtrlC) return true;
       Deliver(pc, key);
     }
@@ -518,10 +575,9 @@ void Close() {
   if (after_full_screen)
     LeaveFullScreen();
   else
-    DropScreen();
-  RestoreModes();
-  RestoreAltSetting();
-  SetLeaveSequence("");
+    RestoreModes();
+  if (session.entry) unibi_destroy(session.entry);
+  session.entry = nullptr;
   if (after_full_screen && !session.last_message.empty()) {
     std::string text = TerminalText(session.last_message);
     if (text.back() != '\n') text += "\r\n";

@@ -4,8 +4,10 @@
 // standard input is redirected, when they are standard input's bytes.
 // Until the program first draws through the BIOS or video memory it is a
 // command-line program whose console text is written where the shell
-// prompt was (line mode); from then on it runs full screen. Every way out
-// puts the terminal back as it was found.
+// prompt was (line mode); from then on it runs full screen, with the
+// reader's position in the title and under the screen. A terminal that
+// cannot place the cursor stays in line mode. Every way out puts the
+// terminal back as it was found.
 #ifndef VADAZUD_PLATFORM_TERMINAL_SESSION_H
 #define VADAZUD_PLATFORM_TERMINAL_SESSION_H
 
@@ -17,9 +19,16 @@
 
 namespace terminal {
 
-// Finds the terminal. Without one nothing is shown and keys are standard
-// input's bytes (headless).
-void Open();
+// Finds the terminal; the document is `document_name`, of `document_lines`
+// lines. Without a terminal nothing is shown and keys are standard input's
+// bytes (headless).
+void Open(const std::string& document_name, int document_lines);
+
+// The terminal reads lines: its type cannot place the cursor (TERM unset,
+// unknown, or a type such as dumb). It then never shows the screen, and no
+// escape sequence is written to it: the pages are to go to it as text,
+// through ShowText, as standard output's "/s" listing.
+bool ReadsLines();
 
 // The emulated PC shall be a monochrome adapter: NO_COLOR is set, or the
 // terminal has no colours.
@@ -29,13 +38,18 @@ bool WantsMonochrome();
 bool ShowsStandardOutput();
 
 // Hooks of the emulated PC.
-// The program draws: full screen from now on. False, with the reason in
-// `why`, when this terminal cannot show the screen: the program is to end.
-bool UseScreen(std::string* why);
+// The program draws: full screen from now on, where the terminal can.
+void UseScreen();
+// The core has drawn the page whose top is `top_line`.
+void PageShown(uint16_t top_line);
+// Code page 437 text for a terminal that reads lines, in the locale's form.
+void ShowText(const uint8_t* bytes, uint32_t count);
 void ShowConsole(uint8_t ch);  // a character through the console teletype
 void Beep();
-// Shows the screen, then waits for keys and hands them to `pc`; false at
-// the end of the keys.
+// Before a key wait: shows the screen as the PC has it, or the console
+// text written since the last wait.
+void ShowOutput(const emu::Pc& pc);
+// Waits for keys and hands them to `pc`; false at the end of the keys.
 bool WaitForKeys(emu::Pc& pc);
 
 // While the program waits for something other than keys (a print job): the
