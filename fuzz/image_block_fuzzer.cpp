@@ -73,9 +73,25 @@ void RunImage(const std::string& block) {
   }
   Require(Header.LineCount >= 1 && Header.LineCount <= kMostLines, "line count out of range");
 
+  // As the viewer does: the rest of the document is checked at the first
+  // key wait, once the first screen is out, and the keys come after it.
   emu::Pc pc;
-  pc.PushKeys(kKeys);
+  bool waited = false, refused = false;
+  pc.on_key_wait = [&]() -> bool {
+    if (waited) return false;  // the keys used up: ESC from now on
+    waited = true;
+    if (!native::CheckRestOfDocument(&error)) {
+      refused = true;
+      emu::Stop();
+    }
+    pc.PushKeys(kKeys);
+    return true;
+  };
   const emu::Outcome outcome = emu::Run(pc, ViewerMain);
+  if (refused) {
+    Require(error == "the document in " + path + " is damaged", "refused without the message");
+    return;
+  }
   Require(outcome.exit_code == 0 && !outcome.by_break, "the viewer did not quit");
   std::string stream;
   const HeaderFields installed = {Header.LineCount, Header.ColourTextAttr, Header.HighlightAttr,
