@@ -85,13 +85,18 @@ void CatchEndingSignals() {
   action.sa_handler = OnEndingSignal;
   action.sa_mask = EndingSet();
   // No SA_RESTART: a noted signal must interrupt the wait it wakes.
+  // One call a signal, which also tells what it replaced: a signal ignored
+  // at start is ignored again at once. They are blocked meanwhile, so that
+  // one of those sent in between stays ignored (SIG_IGN drops it).
+  sigset_t mask;
+  sigprocmask(SIG_BLOCK, &action.sa_mask, &mask);
   for (int sig = 1; sig < NSIG; ++sig) {
     struct sigaction before;
-    if (!sigismember(&action.sa_mask, sig) || sigaction(sig, nullptr, &before) != 0 ||
+    if (sigismember(&action.sa_mask, sig) && sigaction(sig, &action, &before) == 0 &&
         before.sa_handler == SIG_IGN)
-      continue;
-    sigaction(sig, &action, nullptr);
+      sigaction(sig, &before, nullptr);
   }
+  sigprocmask(SIG_SETMASK, &mask, nullptr);
 }
 
 void HoldEndingRequests(bool hold) {
