@@ -109,7 +109,8 @@ void FrameWriter::Clear(const Frame& frame) {
 }
 
 // The longest band of changed rows, and how far to scroll it so that most
-// of its new rows are already on the screen (as after one line's move).
+// of its new rows are already on the screen (as after one line's move), or
+// all the way, so that they all come in blank (as after a page's move).
 // False where none is, where the terminal cannot scroll the band or blank
 // the rows that come in in the colour they need, and where the scroll
 // saves fewer bytes than it takes.
@@ -126,7 +127,6 @@ bool FrameWriter::FindScroll(const Frame& frame, Scroll* scroll) {
   }
   const int height = bottom - top;
   if (height < kLeastScrolledRows) return false;
-  if (caps_.csr.empty() && height < frame.rows) return false;
   // The new lines come in blank, in the colours of the band's row ends.
   const Cell& end = frame.At(top, frame.columns - 1);
   if (!PlainBlank(end) || (!caps_.bce && end.style.background != -1)) return false;
@@ -135,7 +135,7 @@ bool FrameWriter::FindScroll(const Frame& frame, Scroll* scroll) {
     now.push_back(RowSignature(frame, row));
     then.push_back(RowSignature(shown_, row));
   }
-  int best = 0, best_matches = 0;
+  int best = height, best_matches = 0;
   for (int lines = 1 - height; lines < height; ++lines) {
     if (lines == 0) continue;
     int matches = 0;
@@ -143,12 +143,10 @@ bool FrameWriter::FindScroll(const Frame& frame, Scroll* scroll) {
       if (now[static_cast<size_t>(row)] == then[static_cast<size_t>(row + lines)]) ++matches;
     if (matches > best_matches) best = lines, best_matches = matches;
   }
-  if (best_matches == 0) return false;
-  const bool up = best > 0;
-  if (up ? caps_.dl.empty() && caps_.dl1.empty() && caps_.ind.empty()
-         : caps_.il.empty() && caps_.il1.empty() && caps_.ri.empty())
-    return false;
   *scroll = {top, bottom, best, end.style};
+  const int region = RegionScrollCost(frame, *scroll), by_lines = LinesScrollCost(frame, *scroll);
+  if (region < 0 && by_lines < 0) return false;
+  const int own = region < 0 ? by_lines : by_lines < 0 ? region : std::min(region, by_lines);
   // Whether the rows' bytes the scroll saves outweigh its own.
   Cell blank;
   blank.style = {end.style.foreground, end.style.background};
@@ -156,76 +154,133 @@ bool FrameWriter::FindScroll(const Frame& frame, Scroll* scroll) {
   int drawn = 0, scrolled = 0;
   for (int row = top; row < bottom; ++row) {
     const int from = row + best;
-    AddRowCosts(frame, row, &shown_.At(row, 0),
-                from >= top && from < bottom ? &shown_.At(from, 0) : blank_row.data(), &drawn,
-                &scrolled);
+    drawn += RowCost(frame, row, &shown_.At(row, 0));
+    scrolled +=
+        RowCost(frame, row, from >= top && from < bottom ? &shown_.At(from, 0) : blank_row.data());
   }
-  const bool whole = top == 0 && bottom == frame.rows;
-  const int own = (whole ? 0
-                         : static_cast<int>(Formatted(caps_.csr, top, bottom - 1).size() +
-                                            Formatted(caps_.csr, 0, frame.rows - 1).size())) +
-                  2 * least_address_ + static_cast<int>(ScrollSteps(*scroll).size());
   return scrolled + own < drawn;
 }
 
-// Adds about the bytes that draw `frame`'s row over each of two rows to
-// its count: the changed cells' own, those of a blank end no more than an
-// erase, and a move.
-void FrameWriter::AddRowCosts(const Frame& frame, int row, const Cell* one, const Cell* two,
-                              int* one_cost, int* two_cost) const {
+// About the bytes that draw `frame`'s row over `before`: the changed cells'
+// own and those of the unchanged ones between them that are written over
+// rather than stepped over, those of a blank end no more than an erase,
+// and a move.
+int FrameWriter::RowCost(const Frame& frame, int row, const Cell* before) const {
+  // Stepping over more cells than this takes a move of its own.
+  constexpr int kSteppedOver = 4;
   const Cell* now = &frame.At(row, 0);
-  int column = frame.columns - 1, cost[2] = {}, blank_end[2] = {};
-  const Cell& last = now[column];
+  int end = frame.columns, blank_end = 0;
+  const Cell& last = now[end - 1];
   if (!caps_.el.empty() && PlainBlank(last) && (caps_.bce || last.style.background == -1))
-    for (; column >= 0 && PlainBlank(now[column]) &&
-           now[column].style.background == last.style.background;
-         --column) {
-      blank_end[0] += !LookAlike(now[column], one[column]);
-      blank_end[1] += !LookAlike(now[column], two[column]);
+    for (; end > 0 && PlainBlank(now[end - 1]) &&
+           now[end - 1].style.background == last.style.background;
+         --end)
+      blank_end += !LookAlike(now[end - 1], before[end - 1]);
+  int cost = 0, unchanged = 0;
+  for (int column = 0; column < end; ++column) {
+    const int size = now[column].glyph.size;
+    if (LookAlike(now[column], before[column])) {
+      unchanged += size;
+      continue;
     }
-  for (; column >= 0; --column) {
-    const int size = now[column].glyph.size + 1;
-    if (!LookAlike(now[column], one[column])) cost[0] += size;
-    if (!LookAlike(now[column], two[column])) cost[1] += size;
+    cost += std::min(unchanged, kSteppedOver) + size;
+    unchanged = 0;
   }
-  const int erase = static_cast<int>(caps_.el.size());
-  for (int i = 0; i < 2; ++i) {
-    cost[i] += std::min(blank_end[i], erase);
-    if (cost[i] > 0) cost[i] += 2;
-  }
-  *one_cost += cost[0];
-  *two_cost += cost[1];
+  cost += std::min(blank_end, static_cast<int>(caps_.el.size()));
+  return cost > 0 ? cost + 2 : 0;
+}
+
+// Scrolling in a scroll region: around the band, unless it is the whole
+// screen, with the cursor at the band's end that the lines leave from,
+// and an address after; -1 where the terminal cannot.
+int FrameWriter::RegionScrollCost(const Frame& frame, const Scroll& scroll) {
+  const bool whole = scroll.top == 0 && scroll.bottom == frame.rows;
+  const std::string& steps = ScrollSteps(scroll);
+  if ((!whole && caps_.csr.empty()) || steps.empty()) return -1;
+  const int region =
+      whole ? 0
+            : static_cast<int>(Formatted(caps_.csr, scroll.top, scroll.bottom - 1).size() +
+                               Formatted(caps_.csr, 0, frame.rows - 1).size());
+  return region + 2 * least_address_ + static_cast<int>(steps.size());
+}
+
+// Scrolling by deleting lines at one end of the band and inserting as
+// many at the other, which puts back the rows beyond it; at the screen's
+// foot the one step does; -1 where the terminal cannot.
+int FrameWriter::LinesScrollCost(const Frame& frame, const Scroll& scroll) {
+  const LineSteps steps = LineStepsOf(frame, scroll);
+  if (!steps.possible) return -1;
+  const int moves =
+      steps.deleted.empty() || steps.inserted.empty() || steps.delete_row == steps.insert_row ? 1
+                                                                                              : 2;
+  return moves * least_address_ + static_cast<int>(steps.deleted.size() + steps.inserted.size());
+}
+
+FrameWriter::LineSteps FrameWriter::LineStepsOf(const Frame& frame, const Scroll& scroll) {
+  const int lines = std::abs(scroll.lines);
+  const bool up = scroll.lines > 0, to_foot = scroll.bottom == frame.rows;
+  LineSteps steps;
+  steps.delete_row = up ? scroll.top : scroll.bottom - lines;
+  steps.insert_row = up ? scroll.bottom - lines : scroll.top;
+  // Lines deleted or inserted at the screen's foot need nothing at the other end.
+  if (!(to_foot && !up)) steps.deleted = Lines(false, lines);
+  if (!(to_foot && up)) steps.inserted = Lines(true, lines);
+  steps.possible =
+      (!steps.deleted.empty() || (to_foot && !up)) && (!steps.inserted.empty() || (to_foot && up));
+  return steps;
+}
+
+std::string FrameWriter::Lines(bool insert, int count) {
+  const std::string& one = insert ? caps_.il1 : caps_.dl1;
+  std::string repeated;
+  for (int i = 0; i < count && !one.empty(); ++i) repeated += one;
+  const std::string& counted = Formatted(insert ? caps_.il : caps_.dl, count);
+  return !counted.empty() && (repeated.empty() || counted.size() < repeated.size()) ? counted
+                                                                                    : repeated;
 }
 
 std::string FrameWriter::ScrollSteps(const Scroll& scroll) {
   const int lines = std::abs(scroll.lines);
   const bool up = scroll.lines > 0;
-  const std::string& one = up ? (caps_.dl1.empty() && caps_.dl.empty() ? caps_.ind : caps_.dl1)
-                              : (caps_.il1.empty() && caps_.il.empty() ? caps_.ri : caps_.il1);
-  std::string repeated;
-  for (int i = 0; i < lines && !one.empty(); ++i) repeated += one;
-  const std::string& counted = Formatted(up ? caps_.dl : caps_.il, lines);
-  return !counted.empty() && (repeated.empty() || counted.size() < repeated.size()) ? counted
-                                                                                    : repeated;
+  // Deleted lines, or inserted ones; else lines scrolled in at the band's
+  // foot (index) or top (reverse index).
+  std::string steps = Lines(!up, lines);
+  if (!steps.empty()) return steps;
+  const std::string& one = up ? caps_.ind : caps_.ri;
+  for (int i = 0; i < lines && !one.empty(); ++i) steps += one;
+  return steps;
 }
 
 void FrameWriter::ScrollBand(const Frame& frame, const Scroll& scroll) {
-  const bool whole = scroll.top == 0 && scroll.bottom == frame.rows;
   Terminal& at = terminal_;
-  if (!whole) Emit(Formatted(caps_.csr, scroll.top, scroll.bottom - 1));
-  // Setting the band leaves the cursor anywhere.
-  at.row = at.column = -1;
-  const int lines = std::abs(scroll.lines);
-  const bool up = scroll.lines > 0;
-  // Lines scroll in at the band's foot, deleted lines at its top.
-  const bool from_foot = up && caps_.dl.empty() && caps_.dl1.empty();
-  MoveTo(frame, from_foot ? scroll.bottom - 1 : scroll.top, 0);
   Cell blank;
   blank.style = scroll.blank;
-  if (!PenFits(blank)) SetPen(blank.style);
-  Emit(ScrollSteps(scroll));
-  if (!whole) Emit(Formatted(caps_.csr, 0, frame.rows - 1));
-  at.row = at.column = -1;
+  const int region = RegionScrollCost(frame, scroll), by_lines = LinesScrollCost(frame, scroll);
+  if (by_lines >= 0 && (region < 0 || by_lines <= region)) {
+    // Each step at its row's start, where it leaves the cursor.
+    const LineSteps steps = LineStepsOf(frame, scroll);
+    for (const auto& [row, bytes] : {std::pair{steps.delete_row, &steps.deleted},
+                                     std::pair{steps.insert_row, &steps.inserted}}) {
+      if (bytes->empty()) continue;
+      MoveTo(frame, row, 0);
+      if (!PenFits(blank)) SetPen(blank.style);
+      Emit(*bytes);
+    }
+  } else {
+    const bool whole = scroll.top == 0 && scroll.bottom == frame.rows;
+    if (!whole) Emit(Formatted(caps_.csr, scroll.top, scroll.bottom - 1));
+    // Setting the band leaves the cursor anywhere.
+    at.row = at.column = -1;
+    // Lines scroll in at the band's foot, deleted lines at its top.
+    const bool from_foot = scroll.lines > 0 && caps_.dl.empty() && caps_.dl1.empty();
+    MoveTo(frame, from_foot ? scroll.bottom - 1 : scroll.top, 0);
+    if (!PenFits(blank)) SetPen(blank.style);
+    Emit(ScrollSteps(scroll));
+    if (!whole) Emit(Formatted(caps_.csr, 0, frame.rows - 1));
+    at.row = at.column = -1;
+  }
+  const int lines = std::abs(scroll.lines);
+  const bool up = scroll.lines > 0;
   // The band's rows as they now stand.
   const auto row_of = [this](int row) {
     return shown_.cells.begin() + static_cast<std::ptrdiff_t>(row * shown_.columns);
@@ -356,13 +411,11 @@ void FrameWriter::MoveTo(const Frame& frame, int row, int column) {
     if (!caps_.cr.empty() && from_start >= 0)
       consider(static_cast<int>(caps_.cr.size()) + from_start, kFromLineStart);
   }
+  if (row == 0 && column == 0 && !caps_.home.empty())
+    consider(static_cast<int>(caps_.home.size()), kHome);
   // No cursor address is shorter than the one of the top left cell.
-  if (way == kNone || best > least_address_) {
-    if (row == 0 && column == 0 && !caps_.home.empty())
-      consider(static_cast<int>(caps_.home.size()), kHome);
-    if (!caps_.cup.empty())
-      consider(static_cast<int>(Formatted(caps_.cup, row, column).size()), kAddress);
-  }
+  if (!caps_.cup.empty() && (way == kNone || best > least_address_))
+    consider(static_cast<int>(Formatted(caps_.cup, row, column).size()), kAddress);
   switch (way) {
     case kRelative:
       RelativeMove(frame, at.row, at.column, row, column, true);

@@ -7,7 +7,9 @@
 // only where they change; a row's blank end as an erase to the end of the
 // line where the terminal erases in the current colour (bce) or the blank
 // is in its own colours; a band of rows that moved up or down as a scroll
-// of that band.
+// of that band (in a scroll region, or as lines deleted at one end and
+// inserted at the other), and a band of rows all new as one scrolled away,
+// so that they come in blank.
 #ifndef VADAZUD_PLATFORM_TERMINAL_FRAME_WRITER_H
 #define VADAZUD_PLATFORM_TERMINAL_FRAME_WRITER_H
 
@@ -115,9 +117,25 @@ class FrameWriter {
   void Clear(const Frame& frame);
   // Whether scrolling a band of rows pays, and which.
   bool FindScroll(const Frame& frame, Scroll* scroll);
-  void AddRowCosts(const Frame& frame, int row, const Cell* one, const Cell* two, int* one_cost,
-                   int* two_cost) const;
+  int RowCost(const Frame& frame, int row, const Cell* before) const;
+  // What each way of scrolling a band takes, -1 where the terminal has
+  // no such way.
+  int RegionScrollCost(const Frame& frame, const Scroll& scroll);
+  int LinesScrollCost(const Frame& frame, const Scroll& scroll);
+  // The scroll in a scroll region: the lines it deletes, inserts or
+  // scrolls in.
   std::string ScrollSteps(const Scroll& scroll);
+  // The scroll as lines deleted at one row and inserted at another.
+  struct LineSteps {
+    int delete_row, insert_row;
+    std::string deleted, inserted;  // empty where none need be
+    bool possible;
+  };
+  LineSteps LineStepsOf(const Frame& frame, const Scroll& scroll);
+  // `count` lines inserted or deleted at the cursor's row: the one-line
+  // form repeated or the counted one, whichever is shorter; empty where
+  // the terminal has neither.
+  std::string Lines(bool insert, int count);
   void ScrollBand(const Frame& frame, const Scroll& scroll);
   void DrawRows(const Frame& frame);
   void DrawRow(const Frame& frame, int row);
