@@ -561,11 +561,12 @@ void FrameWriter::PutLastCell(const Frame& frame) {
 void FrameWriter::SetPen(const Style& style) {
   Terminal& at = terminal_;
   Style& pen = at.pen;
+  size_t joinable_end = std::string::npos;
   const bool to_default_colour = (style.foreground < 0 && pen.foreground >= 0) ||
                                  (style.background < 0 && pen.background >= 0);
   if (!at.pen_known || (pen.bold && !style.bold) || (pen.underline && !style.underline) ||
       (pen.reverse && !style.reverse) || (to_default_colour && caps_.op.empty())) {
-    Emit(caps_.sgr0);
+    EmitStyle(caps_.sgr0, &joinable_end);
     pen = Style{};
     at.pen_known = true;
     if (sgr0_ends_line_drawing_)
@@ -573,15 +574,33 @@ void FrameWriter::SetPen(const Style& style) {
     else if (at.line_drawing == 1)
       at.line_drawing = -1;
   } else if (to_default_colour) {
-    Emit(caps_.op);
+    EmitStyle(caps_.op, &joinable_end);
     pen.foreground = pen.background = -1;
   }
-  if (style.bold && !pen.bold) Emit(caps_.bold);
-  if (style.underline && !pen.underline) Emit(caps_.smul);
-  if (style.reverse && !pen.reverse) Emit(caps_.rev);
-  if (style.foreground != pen.foreground) Emit(Formatted(caps_.setaf, style.foreground));
-  if (style.background != pen.background) Emit(Formatted(caps_.setab, style.background));
+  if (style.bold && !pen.bold) EmitStyle(caps_.bold, &joinable_end);
+  if (style.underline && !pen.underline) EmitStyle(caps_.smul, &joinable_end);
+  if (style.reverse && !pen.reverse) EmitStyle(caps_.rev, &joinable_end);
+  if (style.foreground != pen.foreground)
+    EmitStyle(Formatted(caps_.setaf, style.foreground), &joinable_end);
+  if (style.background != pen.background)
+    EmitStyle(Formatted(caps_.setab, style.background), &joinable_end);
   pen = style;
+}
+
+void FrameWriter::EmitStyle(const std::string& bytes, size_t* joinable_end) {
+  // Select graphic rendition: CSI, its parameters (digits and semicolons,
+  // one at least) and m. Two in a row take their parameters in turn, as
+  // one with both lists does.
+  const bool rendition = bytes.size() > 3 && bytes[0] == '\033' && bytes[1] == '[' &&
+                         bytes.back() == 'm' &&
+                         bytes.find_first_not_of("0123456789;", 2) == bytes.size() - 1;
+  if (rendition && *joinable_end == out_->size()) {
+    out_->back() = ';';
+    out_->append(bytes, 2, std::string::npos);
+  } else {
+    Emit(bytes);
+  }
+  *joinable_end = rendition ? out_->size() : std::string::npos;
 }
 
 void FrameWriter::SetLineDrawing(bool on) {

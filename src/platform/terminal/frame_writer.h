@@ -175,6 +175,10 @@ class FrameWriter {
       return pen.background == cell.style.background && !pen.underline && !pen.reverse;
     return pen == cell.style;
   }
+  // Sends a part of a change of colours or attributes, joined to the part
+  // before that ended at `joinable_end` where both are renditions, and
+  // sets it to where this one ends if it is one.
+  void EmitStyle(const std::string& bytes, size_t* joinable_end);
   void SetLineDrawing(bool on);
   void Emit(const std::string& bytes) { out_->append(bytes); }
 
