@@ -109,8 +109,7 @@ void FrameWriter::Clear(const Frame& frame) {
 }
 
 // The longest band of changed rows, and how far to scroll it so that most
-// of its new rows are already on the screen (as after one line's move), or
-// all the way, so that they all come in blank (as after a page's move).
+// of its new rows are already on the screen (as after one line's move).
 // False where none is, where the terminal cannot scroll the band or blank
 // the rows that come in in the colour they need, and where the scroll
 // saves fewer bytes than it takes.
@@ -135,7 +134,7 @@ bool FrameWriter::FindScroll(const Frame& frame, Scroll* scroll) {
     now.push_back(RowSignature(frame, row));
     then.push_back(RowSignature(shown_, row));
   }
-  int best = height, best_matches = 0;
+  int best = 0, best_matches = 0;
   for (int lines = 1 - height; lines < height; ++lines) {
     if (lines == 0) continue;
     int matches = 0;
@@ -143,51 +142,59 @@ bool FrameWriter::FindScroll(const Frame& frame, Scroll* scroll) {
       if (now[static_cast<size_t>(row)] == then[static_cast<size_t>(row + lines)]) ++matches;
     if (matches > best_matches) best = lines, best_matches = matches;
   }
+  if (best_matches == 0) return false;
   *scroll = {top, bottom, best, end.style};
   const int region = RegionScrollCost(frame, *scroll), by_lines = LinesScrollCost(frame, *scroll);
   if (region < 0 && by_lines < 0) return false;
   const int own = region < 0 ? by_lines : by_lines < 0 ? region : std::min(region, by_lines);
   // Whether the rows' bytes the scroll saves outweigh its own.
-  Cell blank;
-  blank.style = {end.style.foreground, end.style.background};
-  const std::vector<Cell> blank_row(static_cast<size_t>(frame.columns), blank);
   int drawn = 0, scrolled = 0;
   for (int row = top; row < bottom; ++row) {
     const int from = row + best;
-    drawn += RowCost(frame, row, &shown_.At(row, 0));
-    scrolled +=
-        RowCost(frame, row, from >= top && from < bottom ? &shown_.At(from, 0) : blank_row.data());
+    AddRowCosts(frame, row, &shown_.At(row, 0),
+                from >= top && from < bottom ? &shown_.At(from, 0) : nullptr, end.style, &drawn,
+                &scrolled);
   }
   return scrolled + own < drawn;
 }
 
-// About the bytes that draw `frame`'s row over `before`: the changed cells'
-// own and those of the unchanged ones between them that are written over
-// rather than stepped over, those of a blank end no more than an erase,
-// and a move.
-int FrameWriter::RowCost(const Frame& frame, int row, const Cell* before) const {
-  // Stepping over more cells than this takes a move of its own.
-  constexpr int kSteppedOver = 4;
+// Adds about the bytes that draw `frame`'s row over each of two rows to
+// its count (the second null: a row of blanks in `blank`'s background):
+// the changed cells' own and those of the unchanged ones between them
+// that are written over rather than stepped over, those of a blank end no
+// more than an erase, and a move.
+void FrameWriter::AddRowCosts(const Frame& frame, int row, const Cell* one, const Cell* two,
+                              const Style& blank, int* one_cost, int* two_cost) const {
   const Cell* now = &frame.At(row, 0);
-  int end = frame.columns, blank_end = 0;
+  int end = frame.columns;
   const Cell& last = now[end - 1];
   if (!caps_.el.empty() && PlainBlank(last) && (caps_.bce || last.style.background == -1))
-    for (; end > 0 && PlainBlank(now[end - 1]) &&
-           now[end - 1].style.background == last.style.background;
-         --end)
-      blank_end += !LookAlike(now[end - 1], before[end - 1]);
-  int cost = 0, unchanged = 0;
-  for (int column = 0; column < end; ++column) {
-    const int size = now[column].glyph.size;
-    if (LookAlike(now[column], before[column])) {
-      unchanged += size;
-      continue;
+    while (end > 0 && PlainBlank(now[end - 1]) &&
+           now[end - 1].style.background == last.style.background)
+      --end;
+  const auto cost = [&](const auto& alike) {
+    // Stepping over more cells than this takes a move of its own.
+    constexpr int kSteppedOver = 4;
+    int bytes = 0, unchanged = 0, blank_end = 0;
+    for (int column = 0; column < end; ++column) {
+      const int size = now[column].glyph.size;
+      if (alike(column)) {
+        unchanged += size;
+      } else {
+        bytes += std::min(unchanged, kSteppedOver) + size;
+        unchanged = 0;
+      }
     }
-    cost += std::min(unchanged, kSteppedOver) + size;
-    unchanged = 0;
-  }
-  cost += std::min(blank_end, static_cast<int>(caps_.el.size()));
-  return cost > 0 ? cost + 2 : 0;
+    for (int column = end; column < frame.columns; ++column) blank_end += !alike(column);
+    bytes += std::min(blank_end, static_cast<int>(caps_.el.size()));
+    return bytes > 0 ? bytes + 2 : 0;
+  };
+  *one_cost += cost([&](int column) { return LookAlike(now[column], one[column]); });
+  *two_cost +=
+      two ? cost([&](int column) { return LookAlike(now[column], two[column]); })
+          : cost([&](int column) {
+              return PlainBlank(now[column]) && now[column].style.background == blank.background;
+            });
 }
 
 // Scrolling in a scroll region: around the band, unless it is the whole

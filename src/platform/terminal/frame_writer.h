@@ -8,8 +8,7 @@
 // line where the terminal erases in the current colour (bce) or the blank
 // is in its own colours; a band of rows that moved up or down as a scroll
 // of that band (in a scroll region, or as lines deleted at one end and
-// inserted at the other), and a band of rows all new as one scrolled away,
-// so that they come in blank.
+// inserted at the other).
 #ifndef VADAZUD_PLATFORM_TERMINAL_FRAME_WRITER_H
 #define VADAZUD_PLATFORM_TERMINAL_FRAME_WRITER_H
 
@@ -117,7 +116,8 @@ class FrameWriter {
   void Clear(const Frame& frame);
   // Whether scrolling a band of rows pays, and which.
   bool FindScroll(const Frame& frame, Scroll* scroll);
-  int RowCost(const Frame& frame, int row, const Cell* before) const;
+  void AddRowCosts(const Frame& frame, int row, const Cell* one, const Cell* two,
+                   const Style& blank, int* one_cost, int* two_cost) const;
   // What each way of scrolling a band takes, -1 where the terminal has
   // no such way.
   int RegionScrollCost(const Frame& frame, const Scroll& scroll);
