@@ -182,12 +182,30 @@ void Pc::VideoMemoryFillCells(uint16_t segment, uint16_t offset, uint16_t count,
   UseScreen();
   uint8_t* const memory = VideoSegment(segment);
   if (!memory) return;
+  // Every other byte of a word, in the host's byte order: four cells at a
+  // time, their other bytes kept.
+  uint8_t every_other[8], others[8];
+  for (int i = 0; i < 8; ++i) {
+    every_other[i] = i % 2 ? 0 : value;
+    others[i] = i % 2 ? 0xFF : 0;
+  }
+  uint64_t fill, keep;
+  memcpy(&fill, every_other, sizeof fill);
+  memcpy(&keep, others, sizeof keep);
   // A run at a time, up to where the offsets wrap round the window.
   while (count > 0) {
     const uint32_t at = offset % kVideoBytes;
     const uint32_t room = (kVideoBytes - at + 1) / 2;
     const uint16_t run = count < room ? count : static_cast<uint16_t>(room);
-    for (uint32_t i = 0; i < run; ++i) memory[at + 2 * i] = value;
+    uint8_t* const cells = memory + at;
+    uint32_t i = 0;
+    for (; i + 4 <= run && at + 2 * i + 8 <= kVideoBytes; i += 4) {
+      uint64_t word;
+      memcpy(&word, cells + 2 * i, sizeof word);
+      word = (word & keep) | fill;
+      memcpy(cells + 2 * i, &word, sizeof word);
+    }
+    for (; i < run; ++i) cells[2 * i] = value;
     count = static_cast<uint16_t>(count - run);
     offset = static_cast<uint16_t>(offset + 2 * run);
   }
