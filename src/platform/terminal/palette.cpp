@@ -49,11 +49,11 @@ CellStyle MonoStyle(uint8_t attribute) {
 }
 
 void InitPalette(bool monochrome, int colours) {
-  styles.clear();
+  styles.resize(256);
   for (int attribute = 0; attribute < 256; ++attribute)
-    styles.push_back(monochrome || colours < 8
-                         ? MonoStyle(static_cast<uint8_t>(attribute))
-                         : ColourStyle(static_cast<uint8_t>(attribute), colours));
+    styles[static_cast<size_t>(attribute)] =
+        monochrome || colours < 8 ? MonoStyle(static_cast<uint8_t>(attribute))
+                                  : ColourStyle(static_cast<uint8_t>(attribute), colours);
 }
 
 const CellStyle* AttributeStyles() {
