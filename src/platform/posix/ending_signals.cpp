@@ -31,6 +31,8 @@ struct TemporaryFile {
 };
 
 bool installed = false;
+bool deferred = false;  // the requests to end are blocked until installed
+sigset_t mask_before_deferral;
 volatile sig_atomic_t holding = 0;
 volatile sig_atomic_t noted_signal = 0;
 volatile sig_atomic_t job_group = 0;
@@ -74,29 +76,50 @@ void OnEndingSignal(int sig) {
   raise(sig);
 }
 
-}  // namespace
-
-void CatchEndingSignals() {
-  if (installed) return;
-  installed = true;
-  if (pipe2(noted_pipe, O_CLOEXEC | O_NONBLOCK) != 0) noted_pipe[0] = noted_pipe[1] = -1;
+struct sigaction HandlerAction() {
   struct sigaction action;
   memset(&action, 0, sizeof action);
   action.sa_handler = OnEndingSignal;
   action.sa_mask = EndingSet();
   // No SA_RESTART: a noted signal must interrupt the wait it wakes.
-  // One call a signal, which also tells what it replaced: a signal ignored
-  // at start is ignored again at once. They are blocked meanwhile, so that
-  // one of those sent in between stays ignored (SIG_IGN drops it).
+  return action;
+}
+
+// One call, which also tells what it replaced: a signal ignored at start is
+// ignored again at once. Call it with the signal blocked, so that one sent
+// in between stays ignored (SIG_IGN drops it).
+void Install(int sig, const struct sigaction& action) {
+  struct sigaction before;
+  if (sigaction(sig, &action, &before) == 0 && before.sa_handler == SIG_IGN)
+    sigaction(sig, &before, nullptr);
+}
+
+}  // namespace
+
+void DeferEndingSignals() {
+  if (installed || deferred) return;
+  deferred = true;
+  const struct sigaction action = HandlerAction();
+  sigprocmask(SIG_BLOCK, &action.sa_mask, &mask_before_deferral);
+  sigset_t faults;
+  sigemptyset(&faults);
+  for (const int fault : kFaults) {
+    Install(fault, action);
+    sigaddset(&faults, fault);
+  }
+  sigprocmask(SIG_UNBLOCK, &faults, nullptr);
+}
+
+void CatchEndingSignals() {
+  if (installed) return;
+  installed = true;
+  if (pipe2(noted_pipe, O_CLOEXEC | O_NONBLOCK) != 0) noted_pipe[0] = noted_pipe[1] = -1;
+  const struct sigaction action = HandlerAction();
   sigset_t mask;
   sigprocmask(SIG_BLOCK, &action.sa_mask, &mask);
-  for (int sig = 1; sig < NSIG; ++sig) {
-    struct sigaction before;
-    if (sigismember(&action.sa_mask, sig) && sigaction(sig, &action, &before) == 0 &&
-        before.sa_handler == SIG_IGN)
-      sigaction(sig, &before, nullptr);
-  }
-  sigprocmask(SIG_SETMASK, &mask, nullptr);
+  for (int sig = 1; sig < NSIG; ++sig)
+    if (sigismember(&action.sa_mask, sig) && !(deferred && IsFault(sig))) Install(sig, action);
+  sigprocmask(SIG_SETMASK, deferred ? &mask_before_deferral : &mask, nullptr);
 }
 
 void HoldEndingRequests(bool hold) {

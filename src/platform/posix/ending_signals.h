@@ -15,7 +15,9 @@
 //   5. and the process ends as the signal's default action ends it.
 //
 // The handler is installed once, by the first part that needs it: the
-// terminal as it is found; a print job before it starts; a temporary file
+// terminal at its first output or key wait (from the moment it is found
+// until then the signals that ask to end wait blocked, and the faults have
+// the handler already: DeferEndingSignals); a print job before it starts; a temporary file
 // before it is made. A signal ignored when the handler is installed stays ignored: the
 // viewer ignores SIGPIPE and the generator SIGXFSZ first thing in main, so
 // that those come back as failed writes instead.
@@ -30,6 +32,12 @@ namespace posix {
 // Installs the handler for every signal whose default action ends the
 // process (SIGKILL and SIGSTOP cannot be caught); once.
 void CatchEndingSignals();
+// Until CatchEndingSignals, which lets them through, blocks the signals
+// that ask the program to end: one sent meanwhile waits for the handler
+// rather than ending the program without it. For a start that the
+// handler's many calls would slow; the faults, which cannot wait, get it
+// at once.
+void DeferEndingSignals();
 
 // Step 1: while `hold` is on, signals that ask the program to end are noted.
 void HoldEndingRequests(bool hold);

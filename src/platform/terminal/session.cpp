@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/posix/ending_signals.h"
 #include "platform/posix/write_all.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/glyphs.h"
@@ -118,6 +119,9 @@ std::string TerminalText(const std::string& console) {
 
 void FlushConsole() {
   if (session.console_text.empty()) return;
+  // The ending signals wait for their handler until the first output,
+  // which may be long (InstallSignalHandlers); then nothing waits for it.
+  posix::CatchEndingSignals();
   posix::WriteAll(session.fd, TerminalText(session.console_text));
   const size_t last = session.console_text.find_last_not_of('\a');
   if (last != std::string::npos) session.line_open = session.console_text[last] != '\n';
@@ -287,6 +291,7 @@ void Show(const emu::Pc& pc) {
     SetLeaveSequence(session.leave);
   }
   posix::WriteAll(session.fd, bytes);
+  posix::CatchEndingSignals();
 }
 
 // The alternate screen, the cursor keys in keypad mode, the title and
@@ -521,6 +526,7 @@ void ShowOutput(const emu::Pc& pc) {
 }
 
 bool WaitForKeys(emu::Pc& pc) {
+  posix::CatchEndingSignals();
   if (!session.keys_from_terminal) return ReadKeyBytes(pc);
   PrepareKeys();
   if (session.mode == Mode::kLine && !session.raw) {
@@ -535,6 +541,7 @@ int PendingKeysFd() {
 }
 
 bool TakeCancelKey(emu::Pc& pc) {
+  posix::CatchEndingSignals();
   HandleSignals(pc);
   if (PendingKeysFd() < 0) return false;
   PrepareKeys();
@@ -570,6 +577,7 @@ bool TakeCancelKey(emu::Pc& pc) {
 
 void Close() {
   if (session.mode == Mode::kHeadless) return;
+  posix::CatchEndingSignals();
   FlushConsole();
   const bool after_full_screen = session.mode == Mode::kFullScreen;
   if (after_full_screen)

@@ -80,7 +80,9 @@ void InstallSignalHandlers(int fd, const termios& modes) {
   terminal_modes = modes;
   if (pipe2(wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) wake_pipe[0] = wake_pipe[1] = -1;
   posix::SetTerminalRestore(PutTerminalBack);
-  posix::CatchEndingSignals();
+  // Their handler's many calls come after the first screen (the session
+  // installs it then).
+  posix::DeferEndingSignals();
   can_suspend = Catch(SIGTSTP, NoteStop);
   Catch(SIGCONT, NoteContinue);
   Catch(SIGWINCH, NoteResize);

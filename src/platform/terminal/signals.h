@@ -14,7 +14,9 @@
 namespace terminal {
 
 // `fd` is the terminal, `modes` its modes as found. Signals the program was
-// started with ignored stay ignored.
+// started with ignored stay ignored. The ending signals' handler waits for
+// posix::CatchEndingSignals, which the session calls at its first output
+// or key wait; until then those signals wait blocked.
 void InstallSignalHandlers(int fd, const termios& modes);
 
 // The bytes that put the terminal's screen and keyboard back (sent before
