@@ -94,6 +94,7 @@ EXPORT(Start)
 int Start(const uint8_t* head, uint32_t head_size, const uint8_t* text, uint32_t text_size,
           int adapter, const uint8_t* tail, bool stdout_redirected) {
   uint8_t* const block = static_cast<uint8_t*>(malloc(head_size + text_size + 1));
+  if (!block) __builtin_trap();  // as operator new does when the heap cannot grow
   const uint32_t size = web::BlockOfPage(head, head_size, text, text_size, block);
   if (size == 0) return static_cast<int>(BlockCheck::kDamaged);
   ImageBlock image;
