@@ -9,12 +9,12 @@
 #include "image/state.h"
 #include "native_image.h"
 #include "platform/emulated/run.h"
+#include "platform/position.h"
 #include "platform/terminal/cp437.h"
 #include "platform/web/base64.h"
 #include "platform/web/colours.h"
 #include "platform/web/page_marks.h"
 #include "platform/web/page_text.h"
-#include "platform/web/position.h"
 
 namespace gen {
 
@@ -170,9 +170,9 @@ std::string MakeHtmlImage(std::string_view page, const Document& document, std::
   const FirstScreen screen = RunToFirstKey(block);
   const uint8_t common = CommonAttr(screen);
   const uint16_t lines = static_cast<uint16_t>(document.Records.size());
-  char position[web::kPositionBytes], page_position[web::kPositionBytes];
-  web::Position(0, lines, true, position);
-  web::Position(0, lines, false, page_position);
+  char position[kPositionBytes], page_position[kPositionBytes];
+  WritePosition(0, lines, true, position);
+  WritePosition(0, lines, false, page_position);
 
   // Built by appending, which GCC's optimiser does not misread as it does
   // some chains of + (-Wrestrict).
