@@ -94,7 +94,8 @@ FirstScreen RunToFirstKey(const std::string& block) {
 }
 
 // The CSS colours of an attribute on the colour adapter: bit 7 brightens
-// the background only while blinking is off.
+// the background only while blinking is off, as screen.js's ColourStyle
+// has it once the script runs.
 std::string Colours(uint8_t attr, bool blinking) {
   std::string colours = "color:";
   colours += web::kPcColours[attr & 0x0F];
