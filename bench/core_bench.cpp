@@ -54,27 +54,27 @@ void StartViewer(const std::vector<uint8_t>& records) {
   DrawStartupStatusBar();
 }
 
-// The platform services reach the PC only while emu::Run runs the program;
-// the benchmark's loop is that program.
-std::function<void()> program;
-void RunProgram() {
-  program();
-}
-
-void OnPc(emu::Pc& pc, std::function<void()> body) {
-  program = std::move(body);
-  emu::Run(pc, RunProgram);
-}
-
 const std::vector<uint8_t>& Records() {
   static const std::vector<uint8_t> records = MakeRecords();
   return records;
 }
 
+// The platform services reach the PC only while emu::Run runs the program;
+// the viewer's start-up and then the benchmark's loop are that program.
+std::function<void()> program;
+void RunProgram() {
+  StartViewer(Records());
+  program();
+}
+
+void OnStartedViewer(emu::Pc& pc, std::function<void()> body) {
+  program = std::move(body);
+  emu::Run(pc, RunProgram);
+}
+
 void BM_DrawPageFull(benchmark::State& state) {
   emu::Pc pc;
-  OnPc(pc, [&] {
-    StartViewer(Records());
+  OnStartedViewer(pc, [&] {
     for (auto _ : state) {
       State.View.NextLine = State.View.TopLine;
       DrawPage();
@@ -92,8 +92,7 @@ BENCHMARK(BM_LocateLastLine);
 // From the top, so that one pass covers every line but the first.
 void BM_FailingFind(benchmark::State& state) {
   emu::Pc pc;
-  OnPc(pc, [&] {
-    StartViewer(Records());
+  OnStartedViewer(pc, [&] {
     for (auto _ : state) {
       pc.PushKeys("zzqx\r");
       benchmark::DoNotOptimize(NewFind());
@@ -105,8 +104,7 @@ BENCHMARK(BM_FailingFind);
 // Every PgDn from the first page to the last, as the main loop runs it.
 void BM_PageDownThrough(benchmark::State& state) {
   emu::Pc pc;
-  OnPc(pc, [&] {
-    StartViewer(Records());
+  OnStartedViewer(pc, [&] {
     for (auto _ : state) {
       State.View.TopLine = State.View.NextLine = 0;
       DrawPage();

@@ -7,44 +7,34 @@
 
 namespace {
 
-struct CpuCase {
-  const char* name;
-  dos::Cpu cpu;
-  bool refused;
-};
-void PrintTo(const CpuCase& one, std::ostream* out) {
-  *out << one.name;
+TEST(DosCpuCheckTest, RefusesEveryProcessorBeforeThe386) {
+  for (const dos::Cpu cpu : {dos::Cpu::k8086, dos::Cpu::k80286}) {
+    SCOPED_TRACE(cpu == dos::Cpu::k8086 ? "8086" : "80286");
+    emu::Pc pc;
+    pc.stdout_redirected = true;
+    const dos::Execution run = dos::Execute(scenario::DosManual(), pc, false, {}, cpu);
+    ASSERT_EQ(run.fault, "");
+    EXPECT_EQ(run.outcome.exit_code, 1);
+    EXPECT_EQ(pc.stdout_bytes, "This program needs an 80386 or later.\r\n");
+    ASSERT_EQ(run.calls.size(), 2u);
+    EXPECT_EQ(run.calls[0].interrupt, 0x21);
+    EXPECT_EQ(run.calls[0].function, 0x09);
+    EXPECT_EQ(run.calls[1].interrupt, 0x21);
+    EXPECT_EQ(run.calls[1].function, 0x4C);
+    // Nothing else of the machine changed.
+    EXPECT_EQ(pc.mode_control, -1);
+    EXPECT_EQ(pc.cursor_shape, emu::Pc().cursor_shape);
+    EXPECT_EQ(pc.colour_memory[1], 0x07);
+  }
 }
 
-class DosCpuCheckTest : public testing::TestWithParam<CpuCase> {};
-
-TEST_P(DosCpuCheckTest, RefusesEveryProcessorBeforeThe386) {
+TEST(DosCpuCheckTest, RunsOnThe386) {
   emu::Pc pc;
   pc.stdout_redirected = true;
-  const dos::Execution run = dos::Execute(scenario::DosManual(), pc, false, {}, GetParam().cpu);
+  const dos::Execution run = dos::Execute(scenario::DosManual(), pc, false, {}, dos::Cpu::k80386);
   ASSERT_EQ(run.fault, "");
-  if (!GetParam().refused) {
-    EXPECT_EQ(run.outcome.exit_code, 0);  // the viewer ran and read ESC
-    EXPECT_EQ(pc.stdout_bytes, "");
-    return;
-  }
-  EXPECT_EQ(run.outcome.exit_code, 1);
-  EXPECT_EQ(pc.stdout_bytes, "This program needs an 80386 or later.\r\n");
-  ASSERT_EQ(run.calls.size(), 2u);
-  EXPECT_EQ(run.calls[0].interrupt, 0x21);
-  EXPECT_EQ(run.calls[0].function, 0x09);
-  EXPECT_EQ(run.calls[1].interrupt, 0x21);
-  EXPECT_EQ(run.calls[1].function, 0x4C);
-  // Nothing else of the machine changed.
-  EXPECT_EQ(pc.mode_control, -1);
-  EXPECT_EQ(pc.cursor_shape, emu::Pc().cursor_shape);
-  EXPECT_EQ(pc.colour_memory[1], 0x07);
+  EXPECT_EQ(run.outcome.exit_code, 0);  // the viewer ran and read ESC
+  EXPECT_EQ(pc.stdout_bytes, "");
 }
-
-INSTANTIATE_TEST_SUITE_P(Processors, DosCpuCheckTest,
-                         testing::Values(CpuCase{"I8086", dos::Cpu::k8086, true},
-                                         CpuCase{"I80286", dos::Cpu::k80286, true},
-                                         CpuCase{"I80386", dos::Cpu::k80386, false}),
-                         scenario::CaseName());
 
 }  // namespace

@@ -9,17 +9,12 @@
 #include "support/scenario.h"
 #include "support/screens.h"
 
+namespace scenario {
 namespace {
-
-using scenario::Document;
-using scenario::Result;
-using scenario::RunNative;
-using scenario::Scenario;
-namespace key = scenario::key;
 
 // `count` lines "line N", with the given lines replaced.
 Document Placed(int count, const std::map<int, std::string>& lines) {
-  Document document = scenario::NumberedLines(count);
+  Document document = NumberedLines(count);
   for (const auto& [index, text] : lines) document.Records[index] = text;
   return document;
 }
@@ -45,7 +40,7 @@ FindCase Case(const std::string& name, const Document& document, const std::stri
 
 FindCase Match(const std::string& name, const Document& document, const std::string& keys, int top,
                int row, int column, int length) {
-  return Case(name, document, keys, top, scenario::CellRun(row, column, length));
+  return Case(name, document, keys, top, CellRun(row, column, length));
 }
 
 FindCase Miss(const std::string& name, const Document& document, const std::string& keys, int top,
@@ -149,23 +144,22 @@ const std::vector<FindCase> kFinds = {
     Match("F2PastTheEndStartsAtLineZero", kMarkers, Find("last") + key::kF2, 0, 0, 0, 1),
     Miss("FailAfterAnF2MatchMovesUpOne", kMarkers, key::kF2 + key::kF2 + key::kF2 + Find("zzz"),
          23),
-    Miss("F2FailsAtTheTop", scenario::Manual(), key::kF2, 0),
-    Miss("F3FailsAtTheTop", scenario::Manual(), key::kF3, 0),
-    Miss("F2FailsKeepingThePage", scenario::Manual(), key::kPgDn + key::kPgDn + key::kF2, 48),
-    Miss("F3FailsTwice", scenario::Manual(), key::kPgDn + key::kF3 + key::kF3, 24, 2),
+    Miss("F2FailsAtTheTop", Manual(), key::kF2, 0),
+    Miss("F3FailsAtTheTop", Manual(), key::kF3, 0),
+    Miss("F2FailsKeepingThePage", Manual(), key::kPgDn + key::kPgDn + key::kF2, 48),
+    Miss("F3FailsTwice", Manual(), key::kPgDn + key::kF3 + key::kF3, 24, 2),
 };
-static scenario::Replayable replay_finds(scenario::RunsOf(kFinds));
+static Replayable replay_finds(RunsOf(kFinds));
 
-class FindTest : public testing::TestWithParam<FindCase> {};
+class FindTest : public ScenarioTest<FindCase> {};
 
 TEST_P(FindTest, ShowsThePageAndTheMatch) {
   const FindCase& find = GetParam();
-  const Result result = RunNative(find.run);
   ASSERT_TRUE(result.stopped);
   EXPECT_TRUE(ShowsPage(result, find.run.document, find.top));
   EXPECT_EQ(CellsWithAttr(result, 0xF9), find.highlighted);
   EXPECT_EQ(result.beeps, find.beeps);
-  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+  EXPECT_TRUE(ShowsStatusBar(result, kNormalBar, 0x71));
   EXPECT_EQ(result.cursor_shape, 0x2000);
   if (!find.highlighted.empty()) {
     // The cursor stays, hidden, on the match.
@@ -173,7 +167,7 @@ TEST_P(FindTest, ShowsThePageAndTheMatch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, FindTest, testing::ValuesIn(kFinds), scenario::CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, FindTest, testing::ValuesIn(kFinds), CaseName());
 
 // A word of the manual first found on a line that is not the top of its
 // page, so that the match stands on row r > 0.
@@ -183,7 +177,7 @@ struct ManualWord {
 };
 
 ManualWord FirstWordBelowAPageTop() {
-  const Document& manual = scenario::Manual();
+  const Document& manual = Manual();
   auto folded = [](std::string text) {
     for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return text;
@@ -241,7 +235,7 @@ TEST_P(HighlightTest, PaintsTheMatchAndTheNextKeyPaintsItBack) {
                   .adapter = GetParam().adapter};
   const Result found = RunNative(run);
   EXPECT_EQ(found.Text(4, 0, 13), "0123456789hit");
-  EXPECT_EQ(CellsWithAttr(found, GetParam().highlight), scenario::CellRun(4, 10, 3));
+  EXPECT_EQ(CellsWithAttr(found, GetParam().highlight), CellRun(4, 10, 3));
   EXPECT_EQ(found.Attr(4, 9), GetParam().normal);
   EXPECT_EQ(found.cursor_row, 4);
   EXPECT_EQ(found.cursor_column, 10);
@@ -262,13 +256,13 @@ INSTANTIATE_TEST_SUITE_P(
                     // through standard output.
                     HighlightCase{"ColourStdout", emu::Adapter::kCga, {"/s"}, 0xF9, 0x1F},
                     HighlightCase{"MonochromeStdout", emu::Adapter::kMda, {"/s"}, 0xF0, 0x07}),
-    scenario::CaseName());
+    CaseName());
 
 TEST(HighlightTest, TakesTheImagesHighlightWithBit3Set) {
   Document document = kLine100;
   document.HighlightAttr = 0x40;
   EXPECT_EQ(CellsWithAttr(RunNative({.document = document, .keys = Find("hit")}), 0x48),
-            scenario::CellRun(4, 10, 3));
+            CellRun(4, 10, 3));
 }
 
 // A match that runs past column 79 is painted on into the next row, over
@@ -282,52 +276,13 @@ TEST(HighlightTest, RunsOnPastColumn79) {
   EXPECT_EQ(result.Row(7).substr(0, 7), "line 31");
 }
 
-// The prompt on the status row, with the cursor shown on the echo. Past 12
-// characters nothing more is echoed until Backspace makes room.
-struct EchoCase {
-  Scenario run;
-  std::string shown;  // columns 34-53
-  int cursor_column;
-};
-void PrintTo(const EchoCase& one, std::ostream* out) {
-  *out << one.run.name;
-}
-
-EchoCase Echo(const std::string& name, const std::string& keys, const std::string& shown,
-              int cursor_column) {
-  return {{.name = "FindPrompt." + name, .keys = keys}, shown, cursor_column};
-}
-
-const std::vector<EchoCase> kEchoes = {
-    Echo("Echoes", "Fab", " Find:ab            ", 42),
-    Echo("HighBytesEchoed", "Fcaf\x82", " Find:caf\x82          ", 44),
-    Echo("Full", "Fabcdefghijklmnop", " Find:abcdefghijkl  ", 52),
-    Echo("BackspaceWhenFull", "Fabcdefghijklmn\bZ", " Find:abcdefghijkZ  ", 52),
-};
-static scenario::Replayable replay_echoes(scenario::RunsOf(kEchoes));
-
-class FindPromptTest : public testing::TestWithParam<EchoCase> {};
-
-TEST_P(FindPromptTest, EchoesBehindThePrompt) {
-  const Result result = RunNative(GetParam().run);
-  ASSERT_TRUE(result.stopped);
-  EXPECT_EQ(result.Text(24, 34, 20), GetParam().shown);
-  EXPECT_EQ(result.Text(24, 0, 34), scenario::kNormalBar.substr(0, 34));
-  EXPECT_EQ(result.Attr(24, 40), 0x71);
-  EXPECT_EQ(result.cursor_row, 24);
-  EXPECT_EQ(result.cursor_column, GetParam().cursor_column);
-  EXPECT_EQ(result.cursor_shape, 0x0607);
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, FindPromptTest, testing::ValuesIn(kEchoes), scenario::CaseName());
-
 // ESC at the prompt brings back the page and the match it showed.
 TEST(FindPromptTest, EscShowsTheMatchAgain) {
   const Result found = RunNative({.document = kCases, .keys = Find("doc")});
   const Result cancelled = RunNative({.document = kCases, .keys = Find("doc") + "Fxyz\x1b"});
   ASSERT_TRUE(cancelled.stopped);
   EXPECT_EQ(cancelled.colour_memory, found.colour_memory);
-  EXPECT_EQ(CellsWithAttr(cancelled, 0xF9), scenario::CellRun(4, 2, 3));
+  EXPECT_EQ(CellsWithAttr(cancelled, 0xF9), CellRun(4, 2, 3));
   EXPECT_EQ(cancelled.beeps, 0);
   EXPECT_EQ(cancelled.cursor_shape, 0x2000);
 }
@@ -340,3 +295,4 @@ TEST(FindPromptBreakTest, CtrlCEndsTheProgram) {
 }
 
 }  // namespace
+}  // namespace scenario

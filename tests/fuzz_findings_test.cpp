@@ -5,11 +5,8 @@
 #include "support/scenario.h"
 #include "support/screens.h"
 
+namespace scenario {
 namespace {
-
-using scenario::Result;
-using scenario::RunNative;
-using scenario::Scenario;
 
 // An empty record is a write of no bytes. A printer that still has room
 // takes it; counting it as a failed write ended the print with "DOS Write
@@ -29,22 +26,22 @@ void PrintTo(const EmptyRecordCase& one, std::ostream* out) {
 class EmptyRecordPrintTest : public testing::TestWithParam<EmptyRecordCase> {};
 
 TEST_P(EmptyRecordPrintTest, PrintsWholeOnAPrinterWithRoom) {
-  const Scenario run = {.document = scenario::Document{.Records = {"", "text", ""}},
+  const Scenario run = {.document = Document{.Records = {"", "text", ""}},
                         .args = GetParam().args,
                         .keys = GetParam().keys,
                         .stop_when_keys_run_out = false,  // and then ESC
                         .stdout_redirected = true,
                         .printer_capacity = 100};
   const Result result = RunNative(run);
-  EXPECT_EQ(result.printer, scenario::DocumentStream(run.document) + GetParam().form_feeds);
+  EXPECT_EQ(result.printer, DocumentStream(run.document) + GetParam().form_feeds);
   EXPECT_EQ(result.stdout_bytes.find("DOS Write Error."), std::string::npos);
   EXPECT_EQ(result.exit_code, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Prints, EmptyRecordPrintTest,
-    testing::Values(EmptyRecordCase{"Print", {}, scenario::key::kAltH + "y", ""},
-                    EmptyRecordCase{"HardCopy", {"/h"}, "y", "\x0c\x0c"}),
-    scenario::CaseName());
+INSTANTIATE_TEST_SUITE_P(Prints, EmptyRecordPrintTest,
+                         testing::Values(EmptyRecordCase{"Print", {}, key::kAltH + "y", ""},
+                                         EmptyRecordCase{"HardCopy", {"/h"}, "y", "\x0c\x0c"}),
+                         CaseName());
 
 }  // namespace
+}  // namespace scenario

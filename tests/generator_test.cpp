@@ -900,6 +900,7 @@ TEST_F(GeneratorTest, RefusesBadInputAndLeavesNoFileBehind) {
       {"x", {"--raw", "--strict", "in.txt", "out"}, "--raw takes the bytes as they stand", 2},
       {"x", {"--raw", "--replace", "?", "in.txt", "out"}, "--raw takes the bytes as they", 2},
       {"x", {"--raw", "--from", "latin1", "in.txt", "out"}, "give --raw or --from", 2},
+      {"x", {"--from", "UTF-8", "--raw", "in.txt", "out"}, "give --raw or --from", 2},
       {"x", {"--strict", "--replace", "?", "in.txt", "out"}, "give one of them", 2},
   };
   for (const auto& c : cases) {

@@ -5,13 +5,8 @@
 #include "support/scenario.h"
 #include "support/screens.h"
 
+namespace scenario {
 namespace {
-
-using scenario::Result;
-using scenario::RunNative;
-using scenario::Scenario;
-namespace key = scenario::key;
-using scenario::kToLastPage;
 
 struct PageCase {
   Scenario run;
@@ -56,61 +51,18 @@ const std::vector<PageCase> kPages = {
     Go("BackspaceToNothing", kPage3 + "123\b\b\r", 48),
     Go("CtrlCWhileViewingIsAStrayKey", key::kPgDn + "\x03" + key::kPgDn, 48),
 };
-static scenario::Replayable replay_pages(scenario::RunsOf(kPages));
+static Replayable replay_pages(RunsOf(kPages));
 
-class GoToPageTest : public testing::TestWithParam<PageCase> {};
+class GoToPageTest : public ScenarioTest<PageCase> {};
 
 TEST_P(GoToPageTest, ShowsThePageAndTheBarAgain) {
-  const Result result = RunNative(GetParam().run);
   ASSERT_TRUE(result.stopped);
-  EXPECT_TRUE(ShowsPage(result, scenario::Manual(), GetParam().top));
-  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+  EXPECT_TRUE(ShowsPage(result, Manual(), GetParam().top));
+  EXPECT_TRUE(ShowsStatusBar(result, kNormalBar, 0x71));
   EXPECT_EQ(result.cursor_shape, 0x2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, GoToPageTest, testing::ValuesIn(kPages), scenario::CaseName());
-
-// What the status row shows while the prompt waits.
-struct PromptCase {
-  Scenario run;
-  std::string shown;  // columns 44-54
-  int cursor_column;
-};
-void PrintTo(const PromptCase& one, std::ostream* out) {
-  *out << one.run.name;
-}
-
-PromptCase Prompt(const std::string& name, const std::string& keys, const std::string& shown,
-                  int cursor_column) {
-  return {{.name = "GotoPage." + name, .keys = keys}, shown, cursor_column};
-}
-
-const std::vector<PromptCase> kPrompts = {
-    Prompt("PromptOpened", "5", " Page:     ", 51),
-    Prompt("PromptEchoes", "512", " Page: 12  ", 53),
-    Prompt("PromptRefusesSilently", "5x\0014", " Page: 4   ", 52),
-    Prompt("PromptBackspace", "512\b", " Page: 1   ", 52),
-};
-static scenario::Replayable replay_prompts(scenario::RunsOf(kPrompts));
-
-class PagePromptTest : public testing::TestWithParam<PromptCase> {};
-
-TEST_P(PagePromptTest, EchoesOnTheStatusRowWithTheCursorShown) {
-  const Result result = RunNative(GetParam().run);
-  ASSERT_TRUE(result.stopped);
-  EXPECT_EQ(result.Text(24, 44, 11), GetParam().shown);
-  // The prompt and its echo keep the bar's colours; the rest of the bar stays.
-  for (int column = 44; column < 55; ++column) EXPECT_EQ(result.Attr(24, column), 0x71);
-  EXPECT_EQ(result.Text(24, 0, 44), scenario::kNormalBar.substr(0, 44));
-  EXPECT_EQ(result.Text(24, 55, 24), scenario::kNormalBar.substr(55));
-  EXPECT_EQ(result.cursor_row, 24);
-  EXPECT_EQ(result.cursor_column, GetParam().cursor_column);
-  EXPECT_EQ(result.cursor_shape, 0x0607);
-  EXPECT_EQ(result.beeps, 0);
-  EXPECT_TRUE(ShowsPage(result, scenario::Manual(), 0));
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, PagePromptTest, testing::ValuesIn(kPrompts), scenario::CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, GoToPageTest, testing::ValuesIn(kPages), CaseName());
 
 // ESC at the prompt only brings the bar back: the page is not drawn again.
 TEST(GoToPageTest, EscRedrawsNothing) {
@@ -126,9 +78,10 @@ TEST(GoToPageTest, CtrlCAtThePromptEndsTheProgram) {
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(result.cursor_shape, 0x0607);
   EXPECT_EQ(result.Text(23, 44, 10), " Page: 2^C");
-  EXPECT_EQ(result.Row(0), scenario::DirectPage(scenario::Manual(), 24)[1]);
+  EXPECT_EQ(result.Row(0), DirectPage(Manual(), 24)[1]);
   EXPECT_EQ(result.Attr(0, 0), 0x1F);
   EXPECT_EQ(result.border, 1);
 }
 
 }  // namespace
+}  // namespace scenario

@@ -65,6 +65,27 @@ TEST_F(HtmlImageTest, CarriesTheModuleAndTheDocumentWithTheOptions) {
     EXPECT_EQ(page.find(reference), std::string::npos) << reference;
 }
 
+// A document or title that holds the text of the page's marks is carried
+// as text; the page's own marks are filled all the same.
+TEST_F(HtmlImageTest, CarriesTheMarksTextAsText) {
+  const std::string marks = "@VADAZUD-HEAD@ @VADAZUD-TEXT@ @VADAZUD-POSITION@ @VADAZUD-SPOKEN@";
+  std::ofstream(folder_.path() / "marks.txt") << marks << "\n";
+  const process::Finished run =
+      Generate({"--html", "--title", "@VADAZUD-NAME@", "marks.txt", "out.html"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string page = files::Read(folder_.path() / "out.html");
+  const std::string text = UnescapedText(ElementText(page, "text"));
+  EXPECT_EQ(text, marks);
+  const std::string block = PageBlock(FromBase64(ElementText(page, "head")), text);
+  ImageBlock found;
+  EXPECT_EQ(FindImageBlock(reinterpret_cast<const uint8_t*>(block.data()),
+                           static_cast<uint32_t>(block.size()), &found),
+            BlockCheck::kValid);
+  EXPECT_EQ(ElementText(page, "position"), "page 1 of 1, lines 1-1 of 1");
+  EXPECT_NE(page.find("<title>@VADAZUD-NAME@ - page 1 of 1</title>"), std::string::npos);
+  EXPECT_NE(page.find("aria-label=\"@VADAZUD-NAME@\""), std::string::npos);
+}
+
 // Without --title a page is titled by its first line that holds more than
 // blanks, or where there is none, by its clone name; the title says the
 // page the viewer starts on.

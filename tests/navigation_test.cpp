@@ -5,13 +5,8 @@
 #include "support/scenario.h"
 #include "support/screens.h"
 
+namespace scenario {
 namespace {
-
-using scenario::Document;
-using scenario::Result;
-using scenario::RunNative;
-using scenario::Scenario;
-namespace key = scenario::key;
 
 struct MoveCase {
   Scenario run;
@@ -22,11 +17,9 @@ void PrintTo(const MoveCase& one, std::ostream* out) {
 }
 
 MoveCase Move(const std::string& name, const std::string& keys, int top,
-              const Document& document = scenario::Manual()) {
+              const Document& document = Manual()) {
   return {{.name = "Navigation." + name, .document = document, .keys = keys}, top};
 }
-
-using scenario::kToLastPage;
 
 const std::vector<MoveCase> kMoves = {
     Move("PgDnOnce", key::kPgDn, 24),
@@ -68,31 +61,30 @@ const std::vector<MoveCase> kMoves = {
     Move("GGoesHome", key::kEnd + "g", 0),
     Move("CapitalGGoesToTheEnd", "G", 297),
     Move("CapitalsOfTheOthersAreStrayKeys", key::kPgDn + "BJK ", 48),
-    Move("ShortDocumentEnd", key::kEnd, 0, scenario::NumberedLines(10)),
-    Move("ShortDocumentPgDn", key::kPgDn, 0, scenario::NumberedLines(10)),
-    Move("ShortDocumentDown", key::kDown, 1, scenario::NumberedLines(10)),
-    Move("ShortDocumentDownToItsLastLine", Repeat(key::kDown, 12), 9, scenario::NumberedLines(10)),
-    Move("ExactPageEnd", key::kEnd + key::kPgUp, 0, scenario::NumberedLines(24)),
+    Move("ShortDocumentEnd", key::kEnd, 0, NumberedLines(10)),
+    Move("ShortDocumentPgDn", key::kPgDn, 0, NumberedLines(10)),
+    Move("ShortDocumentDown", key::kDown, 1, NumberedLines(10)),
+    Move("ShortDocumentDownToItsLastLine", Repeat(key::kDown, 12), 9, NumberedLines(10)),
+    Move("ExactPageEnd", key::kEnd + key::kPgUp, 0, NumberedLines(24)),
 };
-static scenario::Replayable replay_moves(scenario::RunsOf(kMoves));
+static Replayable replay_moves(RunsOf(kMoves));
 
-class MoveTest : public testing::TestWithParam<MoveCase> {};
+class MoveTest : public ScenarioTest<MoveCase> {};
 
 TEST_P(MoveTest, ShowsThePage) {
-  const Result result = RunNative(GetParam().run);
   ASSERT_TRUE(result.stopped);
   EXPECT_TRUE(ShowsPage(result, GetParam().run.document, GetParam().top));
-  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+  EXPECT_TRUE(ShowsStatusBar(result, kNormalBar, 0x71));
   EXPECT_EQ(result.cursor_shape, 0x2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, testing::ValuesIn(kMoves), scenario::CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, MoveTest, testing::ValuesIn(kMoves), CaseName());
 
 // At the foot of the largest document a native viewer takes, the moves past
 // its last line stay, rather than wrap to line 0. Too large for a DOS image,
 // so played natively only; the document is made here, not for every test.
 TEST(LargestDocumentTest, MovesAtItsFootStay) {
-  const Document document = scenario::NumberedLines(32767);
+  const Document document = NumberedLines(32767);
   const std::string to_last_line = key::kEnd + Repeat(key::kDown, 30);
   const std::vector<MoveCase> moves = {
       Move("LargestEnd", key::kEnd, 32743, document),
@@ -156,12 +148,12 @@ const std::vector<Scenario> kPauseRuns = {
       return run;
     }(),
 };
-static scenario::Replayable replay_pause(kPauseRuns);
+static Replayable replay_pause(kPauseRuns);
 
 TEST(PauseModeTest, PagesOnceThroughAndEndsAfterTheLastPage) {
   const Result result = RunNative(kPauseRuns[0]);
   std::string pages;
-  for (int top = 0; top <= 312; top += 24) pages += scenario::StdoutPage(scenario::Manual(), top);
+  for (int top = 0; top <= 312; top += 24) pages += StdoutPage(Manual(), top);
   EXPECT_EQ(result.stdout_bytes, pages);  // no prompt, help or question on the way
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(result.exit_code, 0);
@@ -182,8 +174,8 @@ TEST(PauseModeTest, PagesOnceThroughAndEndsAfterTheLastPage) {
 TEST(PauseModeTest, ShowsTheLastPageUnderThePauseBar) {
   const Result result = RunNative(kPauseRuns[1]);
   ASSERT_TRUE(result.stopped);
-  const Document& manual = scenario::Manual();
-  EXPECT_TRUE(ShowsStatusBar(result, scenario::kPauseBar, 0x71));
+  const Document& manual = Manual();
+  EXPECT_TRUE(ShowsStatusBar(result, kPauseBar, 0x71));
   // The console shows the page from row 0 on and the cursor goes back there.
   const std::string& first = manual.Records[312];
   EXPECT_EQ(result.Text(0, 0, static_cast<int>(first.size())), first);
@@ -195,12 +187,12 @@ TEST(PauseModeTest, EscQuits) {
   const Result result = RunNative(kPauseRuns[2]);
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.stdout_bytes, scenario::StdoutPage(scenario::Manual(), 0) +
-                                     scenario::StdoutPage(scenario::Manual(), 24) +
-                                     scenario::StdoutPage(scenario::Manual(), 48));
+  EXPECT_EQ(result.stdout_bytes,
+            StdoutPage(Manual(), 0) + StdoutPage(Manual(), 24) + StdoutPage(Manual(), 48));
   EXPECT_EQ(result.mode_control, 0x09);
   EXPECT_EQ(result.cursor_row, 24);  // the quit draws the bar last
   EXPECT_EQ(result.cursor_column, 34);
 }
 
 }  // namespace
+}  // namespace scenario

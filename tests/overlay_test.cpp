@@ -11,13 +11,8 @@
 #include "support/scenario.h"
 #include "support/screens.h"
 
+namespace scenario {
 namespace {
-
-using scenario::Document;
-using scenario::Result;
-using scenario::RunNative;
-using scenario::Scenario;
-namespace key = scenario::key;
 
 const std::string kPrinterQuestion = "Printer ready? <y/n>: ";
 const std::string kCloneQuestion =
@@ -74,15 +69,14 @@ const std::vector<HelpCase> kHelps = {
     Help("HelpIgnoresOtherKeys", key::kPgDn + key::kF1 + "xq " + key::kPgDn + key::kF1 + "\r\x03",
          emu::Adapter::kCga, 0x1F, 0x1F),
 };
-static scenario::Replayable replay_helps(scenario::RunsOf(kHelps));
+static Replayable replay_helps(RunsOf(kHelps));
 
-class HelpWindowTest : public testing::TestWithParam<HelpCase> {};
+class HelpWindowTest : public ScenarioTest<HelpCase> {};
 
 TEST_P(HelpWindowTest, CoversRows0To16AndColumns0To40) {
-  const Result result = RunNative(GetParam().run);
   ASSERT_TRUE(result.stopped);
   const std::vector<std::string> help = HelpRows();
-  const std::vector<std::string> page = scenario::DirectPage(GetParam().run.document, 24);
+  const std::vector<std::string> page = DirectPage(GetParam().run.document, 24);
   for (int row = 0; row < 24; ++row) {
     SCOPED_TRACE(row);
     if (row <= 16) {
@@ -101,7 +95,7 @@ TEST_P(HelpWindowTest, CoversRows0To16AndColumns0To40) {
   EXPECT_EQ(result.cursor_shape, 0x2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, HelpWindowTest, testing::ValuesIn(kHelps), scenario::CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, HelpWindowTest, testing::ValuesIn(kHelps), CaseName());
 
 TEST(HelpWindowTest, GoesThroughStandardOutput) {
   Scenario run = Viewing("", key::kF1);
@@ -110,7 +104,7 @@ TEST(HelpWindowTest, GoesThroughStandardOutput) {
   const Result result = RunNative(run);
   std::string box;
   for (const std::string& row : HelpRows()) box += row + "\r\n";
-  EXPECT_EQ(result.stdout_bytes, scenario::StdoutPage(run.document, 0) + box);
+  EXPECT_EQ(result.stdout_bytes, StdoutPage(run.document, 0) + box);
 }
 
 // ---- Questions and their answers ---------------------------------------------
@@ -159,14 +153,13 @@ const std::vector<AnswerCase> kAnswers = {
     Answer("HelpAltCloseBracket", key::kF1, key::kAltCloseBracket, 24),
     Answer("HelpThenPgDn", key::kF1, key::kEsc + key::kPgDn, 48),
 };
-static scenario::Replayable replay_answers(scenario::RunsOf(kAnswers));
+static Replayable replay_answers(RunsOf(kAnswers));
 
-class AnswerTest : public testing::TestWithParam<AnswerCase> {};
+class AnswerTest : public ScenarioTest<AnswerCase> {};
 
 TEST_P(AnswerTest, BringsThePageBackOrEnds) {
   const AnswerCase& answer = GetParam();
-  const Result result = RunNative(answer.run);
-  const std::string stream = scenario::DocumentStream(answer.run.document);
+  const std::string stream = DocumentStream(answer.run.document);
   EXPECT_EQ(result.printer, answer.printed ? stream : "");
   if (answer.cloned) {
     EXPECT_EQ(result.files, (std::map<std::string, std::string>{{"guide.doc", stream}}));
@@ -186,7 +179,7 @@ TEST_P(AnswerTest, BringsThePageBackOrEnds) {
   EXPECT_EQ(result.cursor_shape, 0x2000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AnswerTest, testing::ValuesIn(kAnswers), scenario::CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, AnswerTest, testing::ValuesIn(kAnswers), CaseName());
 
 // The questions stand on row 10 of an emptied text area, with the cursor
 // hidden behind them.
@@ -213,7 +206,7 @@ TEST_P(QuestionTest, StandsOnRow10OfTheEmptiedPage) {
     EXPECT_EQ(result.Row(row), expected) << "row " << row;
     EXPECT_EQ(result.Attr(row, 0), 0x1F);
   }
-  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+  EXPECT_TRUE(ShowsStatusBar(result, kNormalBar, 0x71));
   EXPECT_EQ(result.cursor_row, 10);
   EXPECT_EQ(result.cursor_column, end);
   EXPECT_EQ(result.cursor_shape, 0x2000);
@@ -222,7 +215,7 @@ TEST_P(QuestionTest, StandsOnRow10OfTheEmptiedPage) {
 INSTANTIATE_TEST_SUITE_P(Questions, QuestionTest,
                          testing::Values(QuestionCase{"Print", key::kAltH, kPrinterQuestion, 29},
                                          QuestionCase{"Clone", key::kAltF, kCloneQuestion, 5}),
-                         scenario::CaseName());
+                         CaseName());
 
 // ---- The clone file ----------------------------------------------------------
 
@@ -235,7 +228,7 @@ TEST(CloneTest, WritesEveryLineOfTheManualWithCrLfAndNothingAfter) {
   const Result result = RunNative(run);
   ASSERT_EQ(result.files.count("guide.doc"), 1u);
   const std::string& clone = result.files.at("guide.doc");
-  EXPECT_EQ(clone, scenario::DocumentStream(scenario::Manual()));
+  EXPECT_EQ(clone, DocumentStream(Manual()));
   size_t line_ends = 0;
   for (size_t at = clone.find("\r\n"); at != std::string::npos; at = clone.find("\r\n", at + 2))
     ++line_ends;
@@ -245,7 +238,7 @@ TEST(CloneTest, WritesEveryLineOfTheManualWithCrLfAndNothingAfter) {
 
 TEST(CloneTest, TakesTheNameFromTheImage) {
   Scenario run = Viewing("", key::kAltF + "y");
-  Document notes = scenario::NumberedLines(3);
+  Document notes = NumberedLines(3);
   notes.CloneName = "NOTES.TXT";
   run.document = notes;
   const Result result = RunNative(run);
@@ -276,18 +269,16 @@ const std::vector<HardCopyCase> kHardCopies = {
     HardCopy("Esc", key::kEsc, false),
     HardCopy("CtrlC", key::kCtrlC, false),
 };
-static scenario::Replayable replay_hard_copies(scenario::RunsOf(kHardCopies));
+static Replayable replay_hard_copies(RunsOf(kHardCopies));
 
-class HardCopyTest : public testing::TestWithParam<HardCopyCase> {};
+class HardCopyTest : public ScenarioTest<HardCopyCase> {};
 
 // Printed or declined, the hard copy did what was asked: status 0.
 TEST_P(HardCopyTest, AsksThenPrintsOrNotAndReturnsAtOnce) {
-  const Result result = RunNative(GetParam().run);
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(result.exit_code, 0);
-  EXPECT_EQ(result.printer, GetParam().printed
-                                ? scenario::DocumentStream(GetParam().run.document) + "\x0c\x0c"
-                                : "");
+  EXPECT_EQ(result.printer,
+            GetParam().printed ? DocumentStream(GetParam().run.document) + "\x0c\x0c" : "");
   // The question stands where the cursor stood; nothing else is drawn.
   EXPECT_EQ(result.Text(0, 0, 22), kPrinterQuestion);
   EXPECT_EQ(result.Row(1), std::string(80, ' '));
@@ -298,8 +289,7 @@ TEST_P(HardCopyTest, AsksThenPrintsOrNotAndReturnsAtOnce) {
   EXPECT_EQ(result.cursor_shape, 0x0607);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, HardCopyTest, testing::ValuesIn(kHardCopies),
-                         scenario::CaseName());
+INSTANTIATE_TEST_SUITE_P(Answers, HardCopyTest, testing::ValuesIn(kHardCopies), CaseName());
 
 // ---- Failed writes -----------------------------------------------------------
 
@@ -315,19 +305,20 @@ void PrintTo(const FailureCase& one, std::ostream* out) {
   *out << one.run.name;
 }
 
-const Document kShort = scenario::NumberedLines(5);  // lines of 6 bytes and CR LF
-const std::string kShortStream = scenario::DocumentStream(kShort);
+const Document kShort = NumberedLines(5);  // lines of 6 bytes and CR LF
+const std::string kShortStream = DocumentStream(kShort);
+
+// The short document printed from a redirected standard output.
+Scenario Printing(const std::string& name, const std::vector<std::string>& args,
+                  const std::string& keys) {
+  return {.name = name, .document = kShort, .args = args, .keys = keys, .stdout_redirected = true};
+}
 
 FailureCase Printer(const std::string& name, const std::vector<std::string>& args,
                     const std::string& keys, long capacity) {
-  return {{.name = "Overlay." + name,
-           .document = kShort,
-           .args = args,
-           .keys = keys,
-           .stdout_redirected = true,
-           .printer_capacity = capacity},
-          kPrinterQuestion,
-          (kShortStream + "\x0c\x0c").substr(0, capacity)};
+  Scenario run = Printing("Overlay." + name, args, keys);
+  run.printer_capacity = capacity;
+  return {run, kPrinterQuestion, (kShortStream + "\x0c\x0c").substr(0, capacity)};
 }
 
 FailureCase Clone(const std::string& name, const std::string& clone_name,
@@ -376,13 +367,12 @@ const std::vector<FailureCase> kFailures = {
           [](const std::string& directory) { MakeDirectory(directory + "/sub"); }),
     Clone("CloneNameWithADrive", "a:guide.doc", nullptr),
 };
-static scenario::Replayable replay_failures(scenario::RunsOf(kFailures));
+static Replayable replay_failures(RunsOf(kFailures));
 
-class WriteErrorTest : public testing::TestWithParam<FailureCase> {};
+class WriteErrorTest : public ScenarioTest<FailureCase> {};
 
 TEST_P(WriteErrorTest, EndsWithTheMessageAndThePlainExit) {
   const FailureCase& failure = GetParam();
-  const Result result = RunNative(failure.run);
   EXPECT_FALSE(result.stopped);
   EXPECT_FALSE(result.by_break);
   EXPECT_EQ(result.exit_code, 1);
@@ -398,7 +388,7 @@ TEST_P(WriteErrorTest, EndsWithTheMessageAndThePlainExit) {
   EXPECT_EQ(result.border, viewing ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sinks, WriteErrorTest, testing::ValuesIn(kFailures), scenario::CaseName());
+INSTANTIATE_TEST_SUITE_P(Sinks, WriteErrorTest, testing::ValuesIn(kFailures), CaseName());
 
 // A print is over when the printer has finished the job: the job ends once,
 // after its last byte, and a job that fails then is a failed write.
@@ -412,13 +402,9 @@ void PrintTo(const JobEndCase& one, std::ostream* out) {
 
 JobEndCase JobEnd(const std::string& name, const std::vector<std::string>& args,
                   const std::string& keys, bool fails, std::vector<size_t> ends) {
-  return {{.name = "JobEnd." + name,
-           .document = kShort,
-           .args = args,
-           .keys = keys,
-           .stdout_redirected = true,
-           .print_job_fails = fails},
-          ends};
+  Scenario run = Printing("JobEnd." + name, args, keys);
+  run.print_job_fails = fails;
+  return {run, ends};
 }
 
 const size_t kPrinted = kShortStream.size(), kHardCopied = kPrinted + 2;
@@ -431,11 +417,10 @@ const std::vector<JobEndCase> kJobEnds = {
     JobEnd("HardCopyDeclined", {"/h"}, "n", true, {}),
 };
 
-class PrintJobTest : public testing::TestWithParam<JobEndCase> {};
+class PrintJobTest : public ScenarioTest<JobEndCase> {};
 
 TEST_P(PrintJobTest, EndsAfterTheLastByteAndFailsAsAWrite) {
   const JobEndCase& job = GetParam();
-  const Result result = RunNative(job.run);
   EXPECT_EQ(result.print_job_ends, job.ends);
   const bool failed = job.run.print_job_fails && !job.ends.empty();
   EXPECT_EQ(result.stdout_bytes.find(kWriteError) != std::string::npos, failed);
@@ -445,7 +430,7 @@ TEST_P(PrintJobTest, EndsAfterTheLastByteAndFailsAsAWrite) {
   EXPECT_EQ(result.exit_code, failed ? 1 : job.run.args.empty() ? -1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Jobs, PrintJobTest, testing::ValuesIn(kJobEnds), scenario::CaseName());
+INSTANTIATE_TEST_SUITE_P(Jobs, PrintJobTest, testing::ValuesIn(kJobEnds), CaseName());
 
 // A disk that fills in the middle of the clone: the viewer says so instead
 // of ending as if all went well, and the file it was to replace stays as it
@@ -453,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(Jobs, PrintJobTest, testing::ValuesIn(kJobEnds), scenar
 TEST(WriteErrorTest, CloneOnADiskThatFillsUp) {
   constexpr rlim_t kRoom = 50;
   Scenario run = Viewing("", key::kAltF + "y");
-  run.document = scenario::NumberedLines(20);
+  run.document = NumberedLines(20);
   run.stdout_redirected = true;
   rlimit before;
   getrlimit(RLIMIT_FSIZE, &before);
@@ -486,3 +471,4 @@ TEST(WriteErrorTest, ShowsBehindTheQuestion) {
 }
 
 }  // namespace
+}  // namespace scenario

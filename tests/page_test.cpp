@@ -5,13 +5,8 @@
 #include "support/scenario.h"
 #include "support/screens.h"
 
+namespace scenario {
 namespace {
-
-using scenario::Document;
-using scenario::Result;
-using scenario::RunNative;
-using scenario::Scenario;
-namespace key = scenario::key;
 
 const std::string k255 =
     std::string(80, 'c') + std::string(80, 'd') + std::string(80, 'e') + std::string(15, 'f');
@@ -33,7 +28,7 @@ const std::vector<Scenario> kRuns = {
      .args = {"/s"},
      .stdout_redirected = true},
 };
-static scenario::Replayable replay(kRuns);
+static Replayable replay(kRuns);
 
 TEST(DirectPageTest, WritesEachLineFromItsRowAndLetsLongOnesRunOn) {
   const Result result = RunNative(kRuns[0]);
@@ -54,7 +49,7 @@ TEST(DirectPageTest, WritesEachLineFromItsRowAndLetsLongOnesRunOn) {
     for (int column = 0; column < 80; ++column)
       ASSERT_EQ(result.Attr(row, column), 0x1F) << row << "," << column;
   }
-  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+  EXPECT_TRUE(ShowsStatusBar(result, kNormalBar, 0x71));
 }
 
 TEST(StdoutPageTest, GoesThroughTheConsoleWhichWrapsLongLines) {
@@ -73,7 +68,7 @@ TEST(StdoutPageTest, GoesThroughTheConsoleWhichWrapsLongLines) {
     for (int column = 0; column < 80; ++column)
       ASSERT_EQ(result.Attr(row, column), 0x1F) << row << "," << column;
   }
-  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+  EXPECT_TRUE(ShowsStatusBar(result, kNormalBar, 0x71));
   // The cursor goes back to the match position, (0, 0) with no match.
   EXPECT_EQ(result.cursor_row, 0);
   EXPECT_EQ(result.cursor_column, 0);
@@ -87,7 +82,7 @@ TEST(StdoutPageTest, SendsEveryRecordWithCrLfToAFile) {
   EXPECT_EQ(result.stdout_bytes, listing);
   // Only the clear and the bar reach the screen.
   EXPECT_EQ(result.Row(0), Padded("", ' '));
-  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+  EXPECT_TRUE(ShowsStatusBar(result, kNormalBar, 0x71));
 }
 
 TEST(DirectPageTest, StepsOverRecordsOf255Bytes) {
@@ -113,16 +108,16 @@ void PrintTo(const SpillCase& one, std::ostream* out) {
 class StatusRowSpillTest : public testing::TestWithParam<SpillCase> {};
 
 TEST_P(StatusRowSpillTest, OverwritesTheBarUntilItIsDrawnAgain) {
-  Document document = scenario::NumberedLines(30);
+  Document document = NumberedLines(30);
   document.Records[23] = std::string(100, 'z');
   const Result result = RunNative({.document = document, .keys = GetParam().keys});
   if (GetParam().bar_repaired) {
-    EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, 0x71));
+    EXPECT_TRUE(ShowsStatusBar(result, kNormalBar, 0x71));
     return;
   }
   EXPECT_EQ(result.Text(24, 0, 20), std::string(20, 'z'));
   EXPECT_EQ(result.Attr(24, 0), 0x1F);
-  EXPECT_EQ(result.Text(24, 20, 59), scenario::kNormalBar.substr(20));
+  EXPECT_EQ(result.Text(24, 20, 59), kNormalBar.substr(20));
   EXPECT_EQ(result.Attr(24, 20), 0x71);
 }
 
@@ -132,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, StatusRowSpillTest,
                                          SpillCase{"DrawnAgain", key::kPgDn + key::kHome, false},
                                          SpillCase{"AfterAStrayKey", "x", true},
                                          SpillCase{"AfterThePagePrompt", "1\x1b", true}),
-                         scenario::CaseName());
+                         CaseName());
 
 // "/c" waits once before the clear and once before each line; the start-up
 // clear waits once whatever the option.
@@ -158,11 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RetraceCase{"FirstPage", {"/c"}, "", 1 + 25},
                     RetraceCase{"TwoPages", {"/c"}, key::kPgDn, 1 + 2 * 25},
                     // The last page holds 9 lines.
-                    RetraceCase{"ToTheLastPage", {"/c"}, scenario::kToLastPage, 1 + 13 * 25 + 10},
+                    RetraceCase{"ToTheLastPage", {"/c"}, kToLastPage, 1 + 13 * 25 + 10},
                     RetraceCase{"StrayKeyDrawsNothing", {"/c"}, "x" + key::kF5, 1 + 25},
                     RetraceCase{"PrintQuestionClears", {"/c"}, key::kAltH, 1 + 25 + 1},
                     RetraceCase{"WithoutTheOption", {}, Repeat(key::kPgDn, 3), 1}),
-    scenario::CaseName());
+    CaseName());
 
 // The host hears of every page drawn, once, with its first line, and of
 // nothing else: a key that draws nothing tells it nothing.
@@ -191,16 +186,16 @@ const std::vector<ShownCase> kShown = {
     Shown("ThroughStandardOutput", {"/s"}, key::kPgDn, {0, 24}),
     Shown("PauseMode", {"/p"}, "xx", {0, 24, 48}),
 };
-static scenario::Replayable replay_shown(scenario::RunsOf(kShown));
+static Replayable replay_shown(RunsOf(kShown));
 
-class PageShownTest : public testing::TestWithParam<ShownCase> {};
+class PageShownTest : public ScenarioTest<ShownCase> {};
 
 TEST_P(PageShownTest, TellsTheHostOfEachPageDrawn) {
-  const Result result = RunNative(GetParam().run);
   EXPECT_EQ(result.pages_shown, GetParam().tops);
   EXPECT_EQ(result.shown_top_line, GetParam().tops.back());
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, PageShownTest, testing::ValuesIn(kShown), scenario::CaseName());
+INSTANTIATE_TEST_SUITE_P(Keys, PageShownTest, testing::ValuesIn(kShown), CaseName());
 
 }  // namespace
+}  // namespace scenario

@@ -5,12 +5,8 @@
 #include "support/scenario.h"
 #include "support/screens.h"
 
+namespace scenario {
 namespace {
-
-using scenario::Result;
-using scenario::RunNative;
-using scenario::Scenario;
-namespace key = scenario::key;
 
 constexpr int kClearedCells = 8192;  // the screen reset and the colour start clear four pages
 
@@ -52,7 +48,7 @@ Scenario Quitting(const AdapterCase& adapter) {
           .adapter = adapter.adapter};
 }
 
-static scenario::Replayable replay([] {
+static Replayable replay([] {
   std::vector<Scenario> runs;
   for (const AdapterCase& adapter : kAdapters) {
     runs.push_back(AtStart(adapter));
@@ -73,7 +69,7 @@ TEST_P(AdapterTest, StartsWithTheFirstPageInTheAdapterColours) {
   EXPECT_TRUE(ShowsPage(result, run.document, 0));
   for (int cell = 0; cell < 24 * 80; ++cell)
     ASSERT_EQ(result.Attr(cell / 80, cell % 80), adapter.text_attr) << "cell " << cell;
-  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, adapter.status_attr));
+  EXPECT_TRUE(ShowsStatusBar(result, kNormalBar, adapter.status_attr));
   EXPECT_EQ(result.Cell(24, 79), ' ');
   EXPECT_EQ(result.Attr(24, 79), adapter.text_attr);
   EXPECT_EQ(result.cursor_shape, 0x2000);  // hidden, left where the bar ended
@@ -107,7 +103,7 @@ TEST_P(AdapterTest, QuitLeavesBlanksAndTheNormalCursor) {
   EXPECT_EQ(result.cursor_column, 34);
 }
 
-INSTANTIATE_TEST_SUITE_P(Adapters, AdapterTest, testing::ValuesIn(kAdapters), scenario::CaseName());
+INSTANTIATE_TEST_SUITE_P(Adapters, AdapterTest, testing::ValuesIn(kAdapters), CaseName());
 
 // The bar's colours are the text colours with the nibbles swapped and bit 7
 // cleared; the border takes the text background.
@@ -122,11 +118,11 @@ void PrintTo(const ColourCase& one, std::ostream* out) {
 class DocumentColourTest : public testing::TestWithParam<ColourCase> {};
 
 TEST_P(DocumentColourTest, SetsTheBarAndBorderFromTheTextColours) {
-  scenario::Document document = scenario::NumberedLines(30);
+  Document document = NumberedLines(30);
   document.ColourTextAttr = GetParam().text_attr;
   const Result result = RunNative({.document = document});
   EXPECT_EQ(result.Attr(0, 0), GetParam().text_attr);
-  EXPECT_TRUE(ShowsStatusBar(result, scenario::kNormalBar, GetParam().status_attr));
+  EXPECT_TRUE(ShowsStatusBar(result, kNormalBar, GetParam().status_attr));
   EXPECT_EQ(result.border, GetParam().border);
 }
 
@@ -135,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Colours, DocumentColourTest,
                                          ColourCase{"GreyOnBlack", 0x07, 0x70, 0},
                                          ColourCase{"YellowOnRed", 0x4E, 0x64, 4},
                                          ColourCase{"BrightBackground", 0x9F, 0x79, 9}),
-                         scenario::CaseName());
+                         CaseName());
 
 // Every way the bar is drawn again leaves column 79 of row 24 as the clear
 // left it.
@@ -153,7 +149,7 @@ class StatusBarTest : public testing::TestWithParam<BarCase> {};
 
 TEST_P(StatusBarTest, NeverTouchesColumn79) {
   for (const AdapterCase& adapter : kAdapters) {
-    const Result result = RunNative({.document = scenario::NumberedLines(60),
+    const Result result = RunNative({.document = NumberedLines(60),
                                      .args = GetParam().args,
                                      .keys = GetParam().keys,
                                      .adapter = adapter.adapter});
@@ -166,14 +162,13 @@ TEST_P(StatusBarTest, NeverTouchesColumn79) {
 
 INSTANTIATE_TEST_SUITE_P(
     Redraws, StatusBarTest,
-    testing::Values(
-        BarCase{"AtStart", {}, "", scenario::kNormalBar},
-        BarCase{"AfterStrayKeys", {}, "x" + key::kPgDn + "z", scenario::kNormalBar},
-        BarCase{"AfterThePagePrompt", {}, "13\r" + std::string("5\x1b"), scenario::kNormalBar},
-        BarCase{"AfterTheFindPrompt", {}, "Fzzzz\r", scenario::kNormalBar},
-        BarCase{"WithEveryStdoutPage", {"/s"}, key::kPgDn + key::kEnd, scenario::kNormalBar},
-        BarCase{"PauseBar", {"/p"}, "  ", scenario::kPauseBar}),
-    scenario::CaseName());
+    testing::Values(BarCase{"AtStart", {}, "", kNormalBar},
+                    BarCase{"AfterStrayKeys", {}, "x" + key::kPgDn + "z", kNormalBar},
+                    BarCase{"AfterThePagePrompt", {}, "13\r" + std::string("5\x1b"), kNormalBar},
+                    BarCase{"AfterTheFindPrompt", {}, "Fzzzz\r", kNormalBar},
+                    BarCase{"WithEveryStdoutPage", {"/s"}, key::kPgDn + key::kEnd, kNormalBar},
+                    BarCase{"PauseBar", {"/p"}, "  ", kPauseBar}),
+    CaseName());
 
 // An EGA or later takes its blink bit from its BIOS: the viewer turns
 // blinking off once the screen is prepared, so that attribute bit 7 is a
@@ -209,7 +204,7 @@ const std::vector<BlinkCase> kBlinks = {
     Blink("CgaWhileViewing", emu::Adapter::kCga, {}, "", false, -1),
     Blink("CgaAfterEsc", emu::Adapter::kCga, {}, key::kEsc, true, -1),
 };
-static scenario::Replayable replay_blinks(scenario::RunsOf(kBlinks));
+static Replayable replay_blinks(RunsOf(kBlinks));
 
 class BlinkTest : public testing::TestWithParam<BlinkCase> {};
 
@@ -217,6 +212,7 @@ TEST_P(BlinkTest, IsOffWhileTheViewerShowsItsScreen) {
   EXPECT_EQ(RunNative(GetParam().run).blink, GetParam().blink);
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, BlinkTest, testing::ValuesIn(kBlinks), scenario::CaseName());
+INSTANTIATE_TEST_SUITE_P(Endings, BlinkTest, testing::ValuesIn(kBlinks), CaseName());
 
 }  // namespace
+}  // namespace scenario

@@ -456,29 +456,43 @@ TEST_F(ViewerInTerminal, SuspendGivesTheShellItsTerminal) {
   vt::ExpectRestored(terminal_);
 }
 
-TEST_F(ViewerInTerminal, CtrlCAtAPromptEndsWithTheBreakStatus) {
-  Start();
-  ASSERT_TRUE(WaitForStartScreen());
-  terminal_.Type("f");
-  ASSERT_TRUE(terminal_.WaitForText(" Find:"));
-  terminal_.Type("\x03");
-  EXPECT_EQ(terminal_.WaitForExit(), 130);
-  vt::ExpectRestored(terminal_);
-  // The system's ^C is the program's last word, and stays readable.
-  EXPECT_EQ(terminal_.Row(0).substr(0, 2), "^C");
-}
-
-TEST_F(ViewerInTerminal, WriteErrorStaysReadable) {
-  Start({}, {"VADAZUD_PRINTER=" + dir_ + "/missing/printer"});
-  ASSERT_TRUE(WaitForStartScreen());
-  terminal_.Type("\033h");
-  ASSERT_TRUE(terminal_.WaitForText("Printer ready? <y/n>: "));
-  terminal_.Type("y");
-  EXPECT_EQ(terminal_.WaitForExit(), 1);
-  vt::ExpectRestored(terminal_);
-  EXPECT_EQ(terminal_.Row(0).substr(0, 16), "DOS Write Error.");
-  EXPECT_NE(terminal_.Row(1).find("cannot open \"" + dir_ + "/missing/printer\""),
-            std::string::npos);
+// Ways out whose last words stay readable on the terminal given back: Ctrl-C
+// at a prompt (the system's ^C, with the break status) and a failed write.
+TEST_F(ViewerInTerminal, LastWordsStayReadable) {
+  struct Ending {
+    const char* name;
+    std::vector<std::string> environment;
+    const char* opens;  // the key that opens a prompt or a question
+    const char* prompt;
+    const char* answer;
+    int status;
+    std::string first_row_starts;
+    std::string second_row_holds;
+  };
+  const Ending endings[] = {
+      {"Ctrl-C at the find prompt", {}, "f", " Find:", "\x03", 130, "^C", ""},
+      {"a print that cannot open its printer",
+       {"VADAZUD_PRINTER=" + dir_ + "/missing/printer"},
+       "\033h",
+       "Printer ready? <y/n>: ",
+       "y",
+       1,
+       "DOS Write Error.",
+       "cannot open \"" + dir_ + "/missing/printer\""},
+  };
+  for (const Ending& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    vt::VirtualTerminal terminal(25, 80);
+    terminal.Start({process::Built("vadazud")}, ending.environment);
+    ASSERT_TRUE(terminal.WaitForText("↑↓  PgDn"));
+    terminal.Type(ending.opens);
+    ASSERT_TRUE(terminal.WaitForText(ending.prompt));
+    terminal.Type(ending.answer);
+    EXPECT_EQ(terminal.WaitForExit(), ending.status);
+    vt::ExpectRestored(terminal);
+    EXPECT_EQ(terminal.Row(0).substr(0, ending.first_row_starts.size()), ending.first_row_starts);
+    EXPECT_NE(terminal.Row(1).find(ending.second_row_holds), std::string::npos);
+  }
 }
 
 // The document is checked beyond its first page once that page is out: a

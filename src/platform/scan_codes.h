@@ -10,7 +10,6 @@
 
 constexpr uint8_t kKeyCtrlC = 0x03;  // the break key at a prompt that checks for it
 constexpr uint8_t kKeyBackspace = 0x08;
-constexpr uint8_t kKeyTab = 0x09;
 constexpr uint8_t kKeyEnter = 0x0D;
 constexpr uint8_t kKeyEsc = 0x1B;
 
@@ -53,20 +52,5 @@ constexpr uint8_t kScanAltLetter[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22
                                         0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
 constexpr uint8_t kScanAltF = kScanAltLetter['F' - 'A'];
 constexpr uint8_t kScanAltH = kScanAltLetter['H' - 'A'];
-
-// Alt with a punctuation key of the main block, by the character the key
-// types unshifted on a US keyboard. Alt with - and = follow Alt+0 (81h).
-struct AltPunctuation {
-  char key;
-  uint8_t scan_code;
-};
-constexpr AltPunctuation kScanAltPunctuation[] = {
-    {'[', 0x1A}, {']', kScanAltCloseBracket},
-    {';', 0x27}, {'\'', 0x28},
-    {'`', 0x29}, {'\\', 0x2B},
-    {',', 0x33}, {'.', 0x34},
-    {'/', 0x35}, {'-', 0x82},
-    {'=', 0x83},
-};
 
 #endif

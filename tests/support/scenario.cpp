@@ -116,7 +116,7 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
     return !fails;
   };
   pc.on_page_shown = [&result](uint16_t top_line) { result.pages_shown.push_back(top_line); };
-  const emu::Outcome outcome = start(pc);
+  static_cast<emu::Outcome&>(result) = start(pc);
   close(directory_fd);
 
   result.colour_memory.assign(pc.colour_memory, pc.colour_memory + emu::kVideoBytes);
@@ -132,9 +132,6 @@ Result RunOnPc(const Scenario& scenario, const std::function<emu::Outcome(emu::P
   result.file_errors = disk.errors();
   result.printer = pc.printer;
   result.files = ReadFiles(directory);
-  result.exit_code = outcome.exit_code;
-  result.by_break = outcome.by_break;
-  result.stopped = outcome.stopped;
   result.beeps = pc.beeps;
   result.retrace_waits = pc.retrace_waits;
   result.shown_top_line = pc.shown_top_line;

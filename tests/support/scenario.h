@@ -70,7 +70,9 @@ inline void PrintTo(const Scenario& scenario, std::ostream* out) {
   *out << scenario.name;
 }
 
-struct Result {
+// How the run ended (stopped: when the keys ran out, before the program
+// ended), and what it left on the machine.
+struct Result : emu::Outcome {
   std::vector<uint8_t> colour_memory;
   std::vector<uint8_t> mono_memory;
   bool monochrome = false;
@@ -87,9 +89,6 @@ struct Result {
   std::vector<std::string> file_errors;  // why files could not be written
   // Regular files left in the directory and below it, by their relative paths.
   std::map<std::string, std::string> files;
-  int exit_code = -1;
-  bool by_break = false;
-  bool stopped = false;  // stopped when the keys ran out; the program had not ended
   int beeps = 0;
   long retrace_waits = 0;
   // The first line of each page drawn, in turn, as the host heard of them

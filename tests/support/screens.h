@@ -19,6 +19,14 @@ inline const std::string kNormalBar =
 inline const std::string kPauseBar =
     " Press Any Key to Continue" + std::string(41, ' ') + "ESC to Quit ";
 
+// The test of a table of cases that each hold their scenario in `run`: the
+// scenario has run natively before the body starts, leaving `result`.
+template <typename Case>
+class ScenarioTest : public testing::TestWithParam<Case> {
+ protected:
+  const Result result = RunNative(this->GetParam().run);
+};
+
 // Rows 0-23 after a direct page from `top`: each line is written from column
 // 0 of its row and runs on into the rows below; cells no line reached hold 00h.
 std::vector<std::string> DirectPage(const Document& document, int top);

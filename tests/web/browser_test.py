@@ -131,6 +131,12 @@ class PageTest(unittest.TestCase):
             text.write(b'\n'.join(NOTES) + b'\n')
         cls.notes_viewer = os.path.join(cls.folder, 'notes')
         cls.notes_page = 'file://' + os.path.join(cls.folder, 'notes.html')
+        short = os.path.join(cls.folder, 'short.txt')
+        with open(short, 'w', encoding='ascii') as text:
+            text.write(''.join(f'short line {i}\n' for i in range(1, 21)))
+        cls.short_page = 'file://' + os.path.join(cls.folder, 'short.html')
+        subprocess.run([os.path.join(BUILD, 'vadazud-gen'), '--html', short,
+                        cls.short_page[len('file://'):]], check=True, capture_output=True)
         for output in [cls.notes_viewer, cls.notes_page[len('file://'):]]:
             extra = ['--html'] if output.endswith('.html') else []
             subprocess.run([os.path.join(BUILD, 'vadazud-gen'), '--raw', *extra, notes, output],
@@ -158,7 +164,7 @@ class PageTest(unittest.TestCase):
         for name in os.listdir(self.downloads):
             os.remove(os.path.join(self.downloads, name))
         self.driver.get_log('performance')  # what came before, such as the browser's first tab
-        self.opened = {PAGE, self.notes_page}  # the pages a case opens, which may be asked for
+        self.opened = {PAGE, self.notes_page, self.short_page}  # the pages a case opens, which may be asked for
         self.Open()
 
     def tearDown(self):
@@ -658,6 +664,20 @@ class PageTest(unittest.TestCase):
                 ended.find_element(By.TAG_NAME, 'button').click()
                 self.WaitForTop(top)
                 self.assertFalse(ended.is_displayed())
+
+
+    def test_a_new_start_returns_to_a_line_of_a_short_document(self):
+        # A document of less than a page: Down moves its top all the same.
+        self.Open(self.short_page)
+        position = self.driver.find_element(By.ID, 'position')
+        self.Press(Keys.DOWN, Keys.DOWN, Keys.DOWN)
+        self.WaitFor(lambda: position.text == 'page 1 of 1, lines 4-20 of 20', 'no move')
+        self.Press(Keys.ESCAPE)
+        ended = self.driver.find_element(By.ID, 'ended')
+        self.WaitFor(ended.is_displayed, 'no end')
+        ended.find_element(By.TAG_NAME, 'button').click()
+        self.WaitFor(lambda: not ended.is_displayed() and
+                     position.text == 'page 1 of 1, lines 4-20 of 20', 'not back at line 4')
 
 
 if __name__ == '__main__':

@@ -160,6 +160,22 @@ class ViewerInXterm : public testing::TestWithParam<Locale> {
     return path;
   }
 
+  // The window as a picture, a copy kept in the build folder as
+  // NAME-LOCALE.png for a look afterwards; the picture's path.
+  std::string KeptScreenshot(const std::string& name) {
+    const std::string picture = Screenshot(name);
+    fs::copy_file(picture, process::Built(name + "-" + GetParam().picture + ".png"),
+                  fs::copy_options::overwrite_existing);
+    return picture;
+  }
+
+  // ESC ends the viewer with status 0 and gives the shell back its keys.
+  void EndWithEscape() {
+    Press({"Escape"});
+    EXPECT_EQ(WaitForEnd(), 0);
+    TypedAfterwards({});
+  }
+
   // The picture's pixels as a number (ImageMagick's signature).
   std::string Pixels(const std::string& picture) {
     return process::Run({VADAZUD_CONVERT, picture, "-format", "%#", "info:"}).out;
@@ -229,14 +245,10 @@ TEST_P(ViewerInXterm, AltHPrintsTheWholeDocument) {
 // in the build folder (xterm-utf8.png, xterm-8bit.png) for people to see.
 TEST_P(ViewerInXterm, ScreenshotShowsThePageAndTheStatusBar) {
   ASSERT_NO_FATAL_FAILURE(StartViewer(GetParam().setting));
-  const std::string picture = Screenshot("page");
-  fs::copy_file(picture, process::Built("xterm-" + GetParam().picture + ".png"),
-                fs::copy_options::overwrite_existing);
+  const std::string picture = KeptScreenshot("xterm");
   EXPECT_TRUE(MeanColour(picture, "North", "100%x90%").Blue()) << "the page";
   EXPECT_TRUE(MeanColour(picture, "South", "100%x2%").Light()) << "the status bar";
-  Press({"Escape"});
-  EXPECT_EQ(WaitForEnd(), 0);
-  TypedAfterwards({});
+  EndWithEscape();
 }
 
 // xterm as it opens, 80x24: the page's 24 rows, and the wheel moves them
@@ -244,34 +256,26 @@ TEST_P(ViewerInXterm, ScreenshotShowsThePageAndTheStatusBar) {
 // The picture is kept in the build folder (xterm-80x24-utf8.png, ...).
 TEST_P(ViewerInXterm, DefaultWindowShowsThePageAndTheWheelMovesIt) {
   ASSERT_NO_FATAL_FAILURE(StartViewer(GetParam().setting, ""));
-  const std::string picture = Screenshot("page");
-  fs::copy_file(picture, process::Built("xterm-80x24-" + GetParam().picture + ".png"),
-                fs::copy_options::overwrite_existing);
+  const std::string picture = KeptScreenshot("xterm-80x24");
   EXPECT_TRUE(MeanColour(picture, "South", "100%x2%").Blue()) << "the page's last row";
   const std::string first = Pixels(picture);
   Wheel(5, 3);
   EXPECT_TRUE(WaitUntil([&] { return Pixels(Screenshot("down")) != first; })) << "no move";
   Wheel(4, 3);
   EXPECT_TRUE(WaitUntil([&] { return Pixels(Screenshot("back")) == first; })) << "not back";
-  Press({"Escape"});
-  EXPECT_EQ(WaitForEnd(), 0);
-  TypedAfterwards({});
+  EndWithEscape();
 }
 
 // A large window: the screen in its middle, the terminal's own colours
 // around it (xterm's are light). Kept as xterm-large-utf8.png, ...
 TEST_P(ViewerInXterm, LargeWindowShowsTheScreenCentred) {
   ASSERT_NO_FATAL_FAILURE(StartViewer(GetParam().setting, "120x40+0+0"));
-  const std::string picture = Screenshot("large");
-  fs::copy_file(picture, process::Built("xterm-large-" + GetParam().picture + ".png"),
-                fs::copy_options::overwrite_existing);
+  const std::string picture = KeptScreenshot("xterm-large");
   for (const char* side : {"North", "South"})
     EXPECT_TRUE(MeanColour(picture, side, "100%x10%").Light()) << side;
   for (const char* side : {"West", "East"})
     EXPECT_TRUE(MeanColour(picture, side, "10%x100%").Light()) << side;
-  Press({"Escape"});
-  EXPECT_EQ(WaitForEnd(), 0);
-  TypedAfterwards({});
+  EndWithEscape();
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, ViewerInXterm,

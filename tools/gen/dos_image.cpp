@@ -46,7 +46,8 @@ std::string MzHeader(uint32_t image_bytes) {
 bool MakeDosImage(std::string_view viewer, const Document& document, std::string* image,
                   std::string* error) {
   const std::string records = RecordBytes(document);
-  const size_t room = kStackTop - kLoadAddress - kLeastDosStackBytes - viewer.size();
+  const size_t segment_room = kStackTop - kLoadAddress - kLeastDosStackBytes;
+  const size_t room = viewer.size() < segment_room ? segment_room - viewer.size() : 0;
   if (records.size() > room) {
     size_t fitting_lines = 0, fitting_bytes = 0;
     for (const std::string& record : document.Records) {

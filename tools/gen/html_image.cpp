@@ -2,18 +2,19 @@
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "frame/frame.h"
 #include "image/image_block.h"
 #include "image/state.h"
 #include "native_image.h"
 #include "platform/emulated/run.h"
+#include "platform/position.h"
 #include "platform/terminal/cp437.h"
 #include "platform/web/base64.h"
 #include "platform/web/colours.h"
 #include "platform/web/page_marks.h"
 #include "platform/web/page_text.h"
-#include "platform/web/position.h"
 
 namespace gen {
 
@@ -45,8 +46,25 @@ std::string HtmlText(std::string_view text, bool attribute = false) {
 }
 
 // The built page holds each mark once (vadazud-make-page sees to it).
-void Fill(std::string* page, std::string_view mark, const std::string& with) {
-  page->replace(page->find(mark), mark.size(), with);
+// Each mark's place is found in the template itself, so that a document or
+// title that holds a mark's text fills nothing.
+struct Filling {
+  std::string_view mark;
+  std::string with;
+};
+std::string Filled(std::string_view page, const std::vector<Filling>& fillings) {
+  std::vector<std::pair<size_t, const Filling*>> places;
+  for (const Filling& filling : fillings) places.push_back({page.find(filling.mark), &filling});
+  std::sort(places.begin(), places.end());
+  std::string filled;
+  size_t copied = 0;
+  for (const auto& [at, filling] : places) {
+    filled.append(page, copied, at - copied);
+    filled += filling->with;
+    copied = at + filling->mark.size();
+  }
+  filled.append(page.substr(copied));
+  return filled;
 }
 
 // ---- The first screen ------------------------------------------------------------
@@ -76,7 +94,8 @@ FirstScreen RunToFirstKey(const std::string& block) {
 }
 
 // The CSS colours of an attribute on the colour adapter: bit 7 brightens
-// the background only while blinking is off.
+// the background only while blinking is off, as screen.js's ColourStyle
+// has it once the script runs.
 std::string Colours(uint8_t attr, bool blinking) {
   std::string colours = "color:";
   colours += web::kPcColours[attr & 0x0F];
@@ -152,9 +171,9 @@ std::string MakeHtmlImage(std::string_view page, const Document& document, std::
   const FirstScreen screen = RunToFirstKey(block);
   const uint8_t common = CommonAttr(screen);
   const uint16_t lines = static_cast<uint16_t>(document.Records.size());
-  char position[web::kPositionBytes], page_position[web::kPositionBytes];
-  web::Position(0, lines, true, position);
-  web::Position(0, lines, false, page_position);
+  char position[kPositionBytes], page_position[kPositionBytes];
+  WritePosition(0, lines, true, position);
+  WritePosition(0, lines, false, page_position);
 
   // Built by appending, which GCC's optimiser does not misread as it does
   // some chains of + (-Wrestrict).
@@ -169,16 +188,14 @@ std::string MakeHtmlImage(std::string_view page, const Document& document, std::
   std::string text = "\n";
   text += HtmlText(carried.text);
 
-  std::string html(page);
-  Fill(&html, web::kTitleMark, HtmlText(full_title));
-  Fill(&html, web::kNameMark, HtmlText(title, true));
-  Fill(&html, web::kScreenStyleMark, style);
-  Fill(&html, web::kRowsMark, Rows(screen, common));
-  Fill(&html, web::kPositionMark, position);
-  Fill(&html, web::kSpokenMark, Spoken(screen, position));
-  Fill(&html, web::kTextMark, text);
-  Fill(&html, web::kHeadMark, web::Base64(carried.head));
-  return html;
+  return Filled(page, {{web::kTitleMark, HtmlText(full_title)},
+                       {web::kNameMark, HtmlText(title, true)},
+                       {web::kScreenStyleMark, style},
+                       {web::kRowsMark, Rows(screen, common)},
+                       {web::kPositionMark, position},
+                       {web::kSpokenMark, Spoken(screen, position)},
+                       {web::kTextMark, text},
+                       {web::kHeadMark, web::Base64(carried.head)}});
 }
 
 }  // namespace gen

@@ -76,6 +76,7 @@ struct Parsed {
   Options* options;
   Ending ending = Ending::kNone;
   bool clone_name_given = false;
+  bool charset_given = false;  // --from, whatever charset it names
 };
 
 struct OptionRow {
@@ -91,6 +92,7 @@ const OptionRow kOptionRows[] = {
     {"from", 0, "CHARSET", "INPUT is in CHARSET, any that iconv knows (latin1, cp1252)",
      [](const char* value, Parsed* p) {
        p->options->text.charset = value;
+       p->charset_given = true;
        return CheckCharset(value);
      }},
     {"raw", 0, nullptr, "INPUT is code page 437 already: every byte as it stands",
@@ -177,11 +179,12 @@ int RefuseUsage(const std::string& message) {
 }
 
 // Options that cannot go together, and the operands each use takes.
-std::optional<int> CheckCombination(const Options& options, int operands) {
+std::optional<int> CheckCombination(const Parsed& parsed, int operands) {
+  const Options& options = *parsed.options;
   const TextOptions& text = options.text;
   if (text.form == InputForm::kRaw && (text.strict || !text.replacement.empty()))
     return RefuseUsage("--raw takes the bytes as they stand: --strict and --replace do not apply");
-  if (text.form == InputForm::kRaw && text.charset != kUtf8)
+  if (text.form == InputForm::kRaw && parsed.charset_given)
     return RefuseUsage("--raw takes the bytes as they stand: give --raw or --from");
   if (text.strict && !text.replacement.empty())
     return RefuseUsage("--strict refuses what --replace would replace: give one of them");
@@ -237,7 +240,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options* options) {
       break;
   }
   const int operands = argc - optind;
-  if (const std::optional<int> status = CheckCombination(*options, operands)) return status;
+  if (const std::optional<int> status = CheckCombination(parsed, operands)) return status;
   options->input = argv[optind];
   if (!options->preview) options->output = argv[optind + 1];
   Document& document = options->document;

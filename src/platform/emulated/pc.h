@@ -44,9 +44,9 @@ class Disk {
 
 // How a run of the program ended.
 struct Outcome {
-  int exit_code;  // the code passed to DosExit, kBreakExitCode, or -1 when stopped
-  bool by_break;  // ended by Ctrl-C at a break-checking key read
-  bool stopped;   // ended from outside by Stop, before the program ended itself
+  int exit_code = -1;     // the code passed to DosExit, kBreakExitCode, or -1 when stopped
+  bool by_break = false;  // ended by Ctrl-C at a break-checking key read
+  bool stopped = false;   // ended from outside by Stop, before the program ended itself
 };
 
 // Exit status of a program ended by the break handling, as a shell reports

@@ -154,6 +154,7 @@ bool LoadImage(const std::string& path, std::string* error) {
   switch (FindBlockFields(mapped.bytes, static_cast<uint32_t>(mapped.size), &block)) {
     case BlockCheck::kMissing:  // the trailer was there when read
     case BlockCheck::kDamaged:
+      close(fd);
       return Refuse(mapped, error, damaged);
     case BlockCheck::kValid:
       break;

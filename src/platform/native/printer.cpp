@@ -166,7 +166,10 @@ Printer::Wake Printer::WaitFor(int fd, short events) {
                      {keys, POLLIN, 0},
                      {posix::NotedSignalFd(), POLLIN, 0},
                      {command_output_, POLLIN, 0}};
-    if (poll(fds, 5, -1) < 0) continue;  // a signal: looked at above
+    if (poll(fds, 5, -1) < 0) {
+      if (errno == EINTR) continue;  // a signal: looked at above
+      return Wake::kCancelled;       // no way to wait: the job goes
+    }
     if (fds[0].revents) return Wake::kReady;
     if (fds[1].revents) return Wake::kExited;
     if (fds[2].revents & (POLLHUP | POLLERR | POLLNVAL)) keys = -1;  // the terminal is gone
@@ -204,7 +207,11 @@ void Printer::TakeOutput(size_t most) {
 // ---- Writing and ending ---------------------------------------------------------
 
 long Printer::Write(const uint8_t* bytes, uint32_t count) {
-  if (posix::NotedSignal() || (fd_ < 0 && !Open())) return -1;
+  if (posix::NotedSignal()) {
+    FinishJob(false, Wake::kEnding);
+    return -1;
+  }
+  if (fd_ < 0 && !Open()) return -1;
   // The sink does not block: a full pipe waits here, where keys and signals
   // are heard.
   uint32_t done = 0;
@@ -276,12 +283,12 @@ void Printer::KillJob(const std::string& why) {
 // number: no other group can take it meanwhile.
 void Printer::EndCommand(int* status) {
   kill(-command_pid_, SIGKILL);
+  posix::SetJobGroup(0);  // before the wait frees the group's number
   int ended = 0;
   while (waitpid(command_pid_, &ended, 0) < 0 && errno == EINTR) {
   }
   if (status) *status = ended;
   command_pid_ = -1;
-  posix::SetJobGroup(0);
   posix::HoldEndingRequests(false);
   close(command_input_);
   command_input_ = -1;

@@ -4,10 +4,11 @@
 // the process: a print job must end with it, temporary files must go, the
 // terminal must be put back. Each tells this handler what it needs, and the
 // handler does it in one order, whoever installed it first:
-//   1. While a print job waits (HoldEndingRequests), a signal that asks the
-//      program to end (any but a fault) is only noted and wakes the wait,
-//      which ends the job; the program then ends by the signal itself, once
-//      its terminal is back and the job's messages are shown.
+//   1. While a print job runs (HoldEndingRequests, from its command's start
+//      to its end), a signal that asks the program to end (any but a fault)
+//      is only noted and wakes any wait, which ends the job; the program
+//      then ends by the signal itself, once its terminal is back and the
+//      job's messages are shown.
 //   2. Otherwise the print job's process group is killed, so that nothing
 //      the job started outlives the program,
 //   3. the temporary files are removed,

@@ -18,13 +18,13 @@
 #include <optional>
 #include <string>
 
+#include "platform/position.h"
 #include "platform/posix/ending_signals.h"
 #include "platform/posix/write_all.h"
 #include "platform/terminal/display.h"
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/palette.h"
-#include "platform/terminal/position.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminfo.h"
 
@@ -276,9 +276,13 @@ void Show(const emu::Pc& pc) {
   bytes.swap(session.pending);
   std::string position;
   if (session.top_line >= 0) {
-    const Position where = PositionOf(session.top_line, session.document_lines);
-    position = PositionText(where);
-    const std::string title = TitleText(session.document_name, where);
+    const auto top = static_cast<uint16_t>(session.top_line);
+    const auto lines = static_cast<uint16_t>(session.document_lines);
+    char where[kPositionBytes], page[kPositionBytes];
+    WritePosition(top, lines, true, where);
+    WritePosition(top, lines, false, page);
+    position = where;
+    const std::string title = session.document_name + " - " + page;
     if (!session.title_start.empty() && title != session.title_sent) {
       bytes += session.title_start + TitleName(title) + session.title_end;
       session.title_sent = title;

@@ -68,9 +68,9 @@ bool Take(volatile sig_atomic_t& note) {
   char bytes[64];
   while (wake_pipe[0] >= 0 && read(wake_pipe[0], bytes, sizeof bytes) > 0) {
   }
-  const bool noted = note;
-  note = 0;
-  return noted;
+  // Taken and cleared in one step: a signal that comes now is either taken
+  // here or left noted, with its byte in the pipe to wake the next wait.
+  return __atomic_exchange_n(&note, 0, __ATOMIC_SEQ_CST) != 0;
 }
 
 }  // namespace

@@ -41,7 +41,11 @@ std::string Run(const char* format, int first, int second) {
   unibi_var_t parameters[9] = {unibi_var_from_num(first), unibi_var_from_num(second)};
   char bytes[128];
   const size_t length = unibi_run(format, parameters, bytes, sizeof bytes);
-  return std::string(bytes, length < sizeof bytes ? length : sizeof bytes);
+  if (length <= sizeof bytes) return std::string(bytes, length);
+  // unibilium said how long the whole string is: run it again into room for it.
+  std::string longer(length, '\0');
+  unibi_run(format, parameters, longer.data(), longer.size());
+  return longer;
 }
 
 template <typename Name, typename Member>

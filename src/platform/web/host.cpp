@@ -10,8 +10,8 @@
 #include "image/image_block.h"
 #include "image/state.h"
 #include "platform/emulated/pc.h"
+#include "platform/position.h"
 #include "platform/web/page_text.h"
-#include "platform/web/position.h"
 
 #define HOST_IMPORT(name) __attribute__((import_module("host"), import_name(#name)))
 #define EXPORT(name) __attribute__((export_name(#name)))
@@ -94,6 +94,7 @@ EXPORT(Start)
 int Start(const uint8_t* head, uint32_t head_size, const uint8_t* text, uint32_t text_size,
           int adapter, const uint8_t* tail, bool stdout_redirected) {
   uint8_t* const block = static_cast<uint8_t*>(malloc(head_size + text_size + 1));
+  if (!block) __builtin_trap();  // as operator new does when the heap cannot grow
   const uint32_t size = web::BlockOfPage(head, head_size, text, text_size, block);
   if (size == 0) return static_cast<int>(BlockCheck::kDamaged);
   ImageBlock image;
@@ -122,11 +123,11 @@ EXPORT(PushKeys) void PushKeys(const char* bytes, uint32_t count) {
   pc->PushKeys(std::string(bytes, count));
 }
 
-// Where the reader is with the page from `top_line` (web::Position), as
+// Where the reader is with the page from `top_line` (WritePosition), as
 // text the script reads up to its zero.
 EXPORT(Position) const char* Position(uint16_t top_line, bool lines) {
-  static char text[web::kPositionBytes];
-  web::Position(top_line, Header.LineCount, lines, text);
+  static char text[kPositionBytes];
+  WritePosition(top_line, Header.LineCount, lines, text);
   return text;
 }
 

@@ -44,7 +44,6 @@ const page = {
   audio: null,       // the beep's, made at the first beep
   shownOnce: false,  // whether the first screen has been shown
   topLine: 0,        // the first line of the page shown last
-  lineCount: 0,      // the document's lines
   pageShown: false,  // whether a page has been drawn since the screen was last told
   told: null,        // the rows as a screen reader was last told them
   keySummary: null,  // the status bar as it stood at the start, told only then
@@ -56,7 +55,7 @@ const page = {
 async function Start(topLine = 0) {
   document.getElementById('ended').hidden = true;
   ShowButtons(true);
-  page.keys = KeysToLine(topLine, page.lineCount);
+  page.keys = KeysToLine(topLine);
   page.told = null;
   let outcome;
   let machine = null;
@@ -91,20 +90,15 @@ async function Start(topLine = 0) {
 }
 
 // The keys that take the viewer from its first page to the page from line
-// `topLine` of `lineCount`: PgDn to the page at or before it, then Up from
-// the next page's top, which moves one line whatever was drawn; a top on
-// the last page, past the last page's first line, is a PgDn from a line up.
-function KeysToLine(topLine, lineCount) {
-  const pages = Math.floor(topLine / kPageLines);
-  const lines = topLine % kPageLines;
+// `topLine`: PgDn to the page at or before it, then Down line by line. Each
+// move counts from the page on screen, and every top on the way lies
+// before `topLine`, inside the document.
+function KeysToLine(topLine) {
   const times = (count, key) => Array(count).fill(key).flat();
-  const pgDn = [0, kScan.pgDn];
-  const up = [0, kScan.up];
-  if (lines === 0) return times(pages, pgDn);
-  if ((pages + 1) * kPageLines < lineCount)
-    return [...times(pages + 1, pgDn), ...times(kPageLines - lines, up)];
-  if (pages > 0) return [...times(pages, pgDn), ...times(kPageLines - lines, up), ...pgDn];
-  return [];
+  return [
+    ...times(Math.floor(topLine / kPageLines), [0, kScan.pgDn]),
+    ...times(topLine % kPageLines, [0, kScan.down]),
+  ];
 }
 
 // The viewer waits for a key: the screen shows what it drew, and the run goes
@@ -167,7 +161,6 @@ function ShowButtons(running) {
 
 // The position under the screen and in the page's title.
 function ShowPosition(machine) {
-  page.lineCount = machine.lineCount();
   document.getElementById('position').textContent = machine.position(page.topLine, true);
   document.title = `${page.name} - ${machine.position(page.topLine, false)}`;
 }

@@ -15,7 +15,8 @@
 // on the bit makes the cell blink, which the screen does not show: the cell
 // keeps its text, on the dark form of its background.
 
-// The colours a colour adapter gives an attribute.
+// The colours a colour adapter gives an attribute (and vadazud-gen's
+// first screen, html_image.cpp's Colours, before the script runs).
 function ColourStyle(attr, blinking) {
   const background = blinking ? (attr >> 4) & 0x07 : attr >> 4;
   return {fg: kPcColours[attr & 0x0f], bg: kPcColours[background], underline: false};

@@ -1,13 +1,12 @@
-// Where the reader is in the document, as the web page says it under the
-// screen, in its title and to a screen reader.
-#ifndef VADAZUD_PLATFORM_WEB_POSITION_H
-#define VADAZUD_PLATFORM_WEB_POSITION_H
+// Where the reader is in the document, as the terminal and the web page say
+// it: in a title, under the screen and to a screen reader. Freestanding, for
+// the web module too.
+#ifndef VADAZUD_PLATFORM_POSITION_H
+#define VADAZUD_PLATFORM_POSITION_H
 
 #include <stdint.h>
 
 #include "image/image.h"
-
-namespace web {
 
 // The most bytes of a position, its zero included.
 constexpr int kPositionBytes = 64;
@@ -16,7 +15,7 @@ constexpr int kPositionBytes = 64;
 // `line_count` lines at `text`, and with `lines` ", lines A-B of L" behind
 // it, then a zero: pages of kPageLines lines counted from the top line's,
 // lines from 1.
-inline void Position(uint16_t top_line, uint16_t line_count, bool lines, char* text) {
+inline void WritePosition(uint16_t top_line, uint16_t line_count, bool lines, char* text) {
   const auto add = [&text](const char* words, uint32_t number) {
     while (*words) *text++ = *words++;
     char digits[5];
@@ -35,7 +34,5 @@ inline void Position(uint16_t top_line, uint16_t line_count, bool lines, char* t
   }
   *text = 0;
 }
-
-}  // namespace web
 
 #endif
