@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <string>
@@ -37,17 +38,29 @@ bool FillClosedStandardDescriptors() {
   return stdout_closed;
 }
 
+// The name to open this very executable by, which carries the document:
+// the one it was started by, or where that name is gone or was a
+// descriptor's, the one the system knows it by. A viewer whose file has no
+// name on disk (run from memory, as vadazud-gen --preview does) opens itself
+// through /proc/self/exe. The system's name is asked for last, as a
+// process's first look into /proc costs it more than the rest of its start
+// up to the first screen.
+std::string OwnFile(const char* argv0) {
+  const char* started_as = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+  if (started_as && strncmp(started_as, "/dev/fd/", 8) != 0 &&
+      strncmp(started_as, "/proc/", 6) != 0 && access(started_as, F_OK) == 0)
+    return started_as;
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  const std::string path = length > 0 ? std::string(self, static_cast<size_t>(length)) : argv0;
+  return access(path.c_str(), F_OK) == 0 ? path : "/proc/self/exe";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool stdout_closed = FillClosedStandardDescriptors();
-  // The document travels inside this very executable. A viewer whose file
-  // has no name on disk (run from memory, as vadazud-gen --preview does)
-  // still opens itself through /proc/self/exe.
-  char self[4096];
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string path = length > 0 ? std::string(self, static_cast<size_t>(length)) : argv[0];
-  if (access(path.c_str(), F_OK) != 0) path = "/proc/self/exe";
+  const std::string path = OwnFile(argv[0]);
   std::string error;
   if (!native::LoadImage(path, &error)) {
     fprintf(stderr, "vadazud: %s\n", error.c_str());
