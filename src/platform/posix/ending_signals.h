@@ -18,10 +18,11 @@
 // The handler is installed once, by the first part that needs it: the
 // terminal at its first output or key wait (from the moment it is found
 // until then the signals that ask to end wait blocked, and the faults have
-// the handler already: DeferEndingSignals); a print job before it starts; a temporary file
-// before it is made. A signal ignored when the handler is installed stays ignored: the
-// viewer ignores SIGPIPE and the generator SIGXFSZ first thing in main, so
-// that those come back as failed writes instead.
+// the handler already: DeferEndingSignals); a print job before it starts;
+// a temporary file before it is made. A signal ignored when the handler is
+// installed stays ignored: the viewer ignores SIGPIPE and the generator
+// SIGXFSZ first thing in main, so that those come back as failed writes
+// instead.
 #ifndef VADAZUD_PLATFORM_POSIX_ENDING_SIGNALS_H
 #define VADAZUD_PLATFORM_POSIX_ENDING_SIGNALS_H
 
