@@ -60,9 +60,8 @@ build_without() {
 
 echo "== Release with dpkg-buildflags"
 (
-  eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
-  export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
-  CC=gcc CXX=g++ quietly release-configure cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release \
+  . scripts/release-flags.sh
+  quietly release-configure cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 )
 quietly release-build cmake --build build-release -j"$jobs"
