@@ -46,13 +46,18 @@ run_tests() {
 }
 # Configures and builds build-NAME with pkg-config knowing only the files in
 # $work/pkgconfig and CMake's further options, and checks that CMake left out
-# the parts given (one a line, in C order), each once.
+# the parts given (one a line, in C order), each once. In Release with
+# Debian's flags, as the other builds, so that what they compile alike comes
+# from the cache.
 build_without() {
   local name=$1 expected=$2
   shift 2
   rm -rf "build-$name"
-  PKG_CONFIG_LIBDIR=$work/pkgconfig PKG_CONFIG_PATH='' quietly "$name" \
-    cmake -S . -B "build-$name" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
+  (
+    . scripts/release-flags.sh
+    PKG_CONFIG_LIBDIR=$work/pkgconfig PKG_CONFIG_PATH='' quietly "$name" \
+      cmake -S . -B "build-$name" -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "$@"
+  )
   [ "$(grep -o 'Left out: [^,]*' "$work/$name.log" | LC_ALL=C sort)" = "$expected" ] ||
     fail "build-$name does not leave out what is missing, each once: $(grep 'Left out' "$work/$name.log")"
   quietly "$name-build" cmake --build "build-$name" -j"$jobs"
