@@ -193,7 +193,11 @@ void CheckDosImage(const std::string& image, const std::string& text,
 // document as its text and the head of the block a native image carries.
 void CheckHtmlImage(const std::string& page, const std::string& text,
                     const std::vector<std::string>& args) {
-  Require(page.find("@VADAZUD-") == std::string::npos, "page marks left unfilled");
+  // A mark's text in the page comes from the input, or it is a mark left
+  // unfilled.
+  bool marks_given = text.find("@VADAZUD-") != std::string::npos;
+  for (const std::string& arg : args) marks_given |= arg.find("@VADAZUD-") != std::string::npos;
+  Require(marks_given || page.find("@VADAZUD-") == std::string::npos, "page marks left unfilled");
   const std::string head = FromBase64(ElementText(page, "head"));
   const std::string page_text = UnescapedText(ElementText(page, "text"));
   const std::string block = PageBlock(head, page_text);
