@@ -143,10 +143,11 @@ bool FrameWriter::FindScroll(const Frame& frame, Scroll* scroll) {
     if (matches > best_matches) best = lines, best_matches = matches;
   }
   if (best_matches == 0) return false;
-  *scroll = {top, bottom, best, end.style};
+  *scroll = {top, bottom, best, end.style, false};
   const int region = RegionScrollCost(frame, *scroll), by_lines = LinesScrollCost(frame, *scroll);
   if (region < 0 && by_lines < 0) return false;
-  const int own = region < 0 ? by_lines : by_lines < 0 ? region : std::min(region, by_lines);
+  scroll->by_lines = by_lines >= 0 && (region < 0 || by_lines <= region);
+  const int own = scroll->by_lines ? by_lines : region;
   // Whether the rows' bytes the scroll saves outweigh its own.
   int drawn = 0, scrolled = 0;
   for (int row = top; row < bottom; ++row) {
@@ -262,8 +263,7 @@ void FrameWriter::ScrollBand(const Frame& frame, const Scroll& scroll) {
   Terminal& at = terminal_;
   Cell blank;
   blank.style = scroll.blank;
-  const int region = RegionScrollCost(frame, scroll), by_lines = LinesScrollCost(frame, scroll);
-  if (by_lines >= 0 && (region < 0 || by_lines <= region)) {
+  if (scroll.by_lines) {
     // Each step at its row's start, where it leaves the cursor.
     const LineSteps steps = LineStepsOf(frame, scroll);
     for (const auto& [row, bytes] : {std::pair{steps.delete_row, &steps.deleted},

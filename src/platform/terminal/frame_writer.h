@@ -108,6 +108,7 @@ class FrameWriter {
   struct Scroll {
     int top, bottom, lines;
     Style blank;
+    bool by_lines;  // as lines deleted and inserted, not in a scroll region
   };
 
   // The cursor moves that take a count, and the one-step forms beside them.
