@@ -545,7 +545,6 @@ int PendingKeysFd() {
 }
 
 bool TakeCancelKey(emu::Pc& pc) {
-  posix::CatchEndingSignals();
   HandleSignals(pc);
   if (PendingKeysFd() < 0) return false;
   PrepareKeys();
