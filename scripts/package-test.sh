@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# What a packager and a distribution do with the sources, tried for real:
-#   - a Release build with Debian's own flags (dpkg-buildflags, every
-#     hardening feature), warnings as errors, and the whole test suite in it;
+# What a packager and a distribution do with the sources, tried for real,
+# after the test command has built and tested build/, a Release build with
+# Debian's own flags (scripts/release-flags.sh), warnings as errors:
 #   - the programs built with nothing but the compilers, CMake, pkg-config,
 #     unibilium and zlib: every other dependency hidden from CMake, the web
 #     page's tools too, so that vadazud-gen comes without --html;
@@ -12,7 +12,7 @@
 #     checked by lintian, extracted and run: the manual headless, and
 #     vadazud-gen on a text;
 #   - the version the same in CMake, the programs and debian/changelog.
-# Build folders: build-release, build-minimal, build-partial.
+# Build folders: build-minimal, build-partial.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
@@ -40,10 +40,6 @@ headless() {
   setsid -w "$@" </dev/null >"$work/$name" 2>"$work/$name.err" || ended=$?
   [ "$ended" -eq "$status" ] || fail "$* ended with $ended, not $status: $(cat "$work/$name.err")"
 }
-run_tests() {
-  quietly "$1-tests" ctest --test-dir "$1" --output-on-failure -j"$jobs"
-  grep 'tests passed' "$work/$1-tests.log"
-}
 # Configures and builds build-NAME with pkg-config knowing only the files in
 # $work/pkgconfig and CMake's further options, and checks that CMake left out
 # the parts given (one a line, in C order), each once. In Release with
@@ -63,14 +59,8 @@ build_without() {
   quietly "$name-build" cmake --build "build-$name" -j"$jobs"
 }
 
-echo "== Release with dpkg-buildflags"
-(
-  . scripts/release-flags.sh
-  quietly release-configure cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-)
-quietly release-build cmake --build build-release -j"$jobs"
-run_tests build-release
+[ -e build/CTestTestfile.cmake ] ||
+  fail "build/ has no tests: scripts/test.sh builds and runs them there first"
 
 echo "== Only the programs' dependencies"
 # pkg-config knows unibilium alone (libvterm and Unicorn are looked for that
@@ -108,8 +98,6 @@ test_names() {
   ctest --test-dir "$1" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sed 's/  # GetParam() = .*//' |
     LC_ALL=C sort
 }
-[ -e build/CTestTestfile.cmake ] ||
-  fail "build/ has no tests: scripts/test.sh builds and runs them there first"
 full=$(test_names build)
 partial=$(test_names build-partial)
 extra=$(LC_ALL=C comm -23 <(echo "$partial") <(echo "$full"))
@@ -117,7 +105,7 @@ extra=$(LC_ALL=C comm -23 <(echo "$partial") <(echo "$full"))
 echo "$(echo "$partial" | wc -l) tests built, each one of build/'s $(echo "$full" | wc -l)"
 
 echo "== The Debian package"
-version=$(build-release/vadazud-gen --version | sed 's/^vadazud-gen //')
+version=$(build/vadazud-gen --version | sed 's/^vadazud-gen //')
 [ "$(dpkg-parsechangelog -S Version)" = "$version" ] ||
   fail "debian/changelog gives $(dpkg-parsechangelog -S Version), CMake's project() $version"
 # From a copy of the sources, as a fresh clone has them: the build leaves its
@@ -144,7 +132,7 @@ done
 scripts/check-man.sh "$root"/usr/share/man/man1/*.1.gz
 # The manual, stripped by dh_strip, shows the pages the build's own does.
 headless pages 0 "$root/usr/bin/vadazud" /s
-headless built-pages 0 build-release/vadazud /s
+headless built-pages 0 build/vadazud /s
 cmp -s "$work/pages" "$work/built-pages" || fail "the packaged manual shows other pages"
 headless usage 1 "$root/usr/bin/vadazud" /x
 grep -aq "vadazud-gen $version " "$work/usage" ||
