@@ -4,8 +4,6 @@
 #include "platform/terminal/keys.h"
 
 #include <gtest/gtest.h>
-#include <locale.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>

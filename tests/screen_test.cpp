@@ -206,10 +206,10 @@ const std::vector<BlinkCase> kBlinks = {
 };
 static Replayable replay_blinks(RunsOf(kBlinks));
 
-class BlinkTest : public testing::TestWithParam<BlinkCase> {};
+class BlinkTest : public ScenarioTest<BlinkCase> {};
 
 TEST_P(BlinkTest, IsOffWhileTheViewerShowsItsScreen) {
-  EXPECT_EQ(RunNative(GetParam().run).blink, GetParam().blink);
+  EXPECT_EQ(result.blink, GetParam().blink);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, BlinkTest, testing::ValuesIn(kBlinks), CaseName());

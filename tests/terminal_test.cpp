@@ -132,7 +132,9 @@ TEST_F(ViewerInTerminal, LargerTerminalCentresTheScreenWithThePositionUnder) {
   ASSERT_TRUE(large.WaitForText("↑↓  PgDn")) << large.Text();
   EXPECT_EQ(large.Row(2), std::string(10, ' ') + ManualRow(0) + std::string(10, ' '));
   EXPECT_EQ(large.At(2, 10).background, 4);
-  EXPECT_EQ(large.Row(27), Centred("page 1 of 14, lines 1-24 of 321", 10, 100));
+  EXPECT_TRUE(large.WaitUntil([&] {
+    return large.Row(27) == Centred("page 1 of 14, lines 1-24 of 321", 10, 100);
+  })) << large.Row(27);
   for (int row = 0; row < 30; ++row)
     for (int column = 0; column < 100; ++column) {
       const bool screen = row >= 2 && row < 27 && column >= 10 && column < 90;
@@ -467,7 +469,7 @@ TEST_F(ViewerInTerminal, LastWordsStayReadable) {
     const char* answer;
     int status;
     std::string first_row_starts;
-    std::string second_row_holds;
+    std::string second_row_holds;  // empty: the row is not looked at
   };
   const Ending endings[] = {
       {"Ctrl-C at the find prompt", {}, "f", " Find:", "\x03", 130, "^C", ""},
@@ -491,7 +493,9 @@ TEST_F(ViewerInTerminal, LastWordsStayReadable) {
     EXPECT_EQ(terminal.WaitForExit(), ending.status);
     vt::ExpectRestored(terminal);
     EXPECT_EQ(terminal.Row(0).substr(0, ending.first_row_starts.size()), ending.first_row_starts);
-    EXPECT_NE(terminal.Row(1).find(ending.second_row_holds), std::string::npos);
+    if (!ending.second_row_holds.empty()) {
+      EXPECT_NE(terminal.Row(1).find(ending.second_row_holds), std::string::npos);
+    }
   }
 }
 
@@ -615,7 +619,9 @@ TEST_P(TitleAndWheelOfType, AreAskedForAndGivenBack) {
     EXPECT_EQ(terminal_.title(), "guide.doc - page 1 of 14");
     EXPECT_LT(sent.find("\033[22;0t"), sent.find(GetParam().title_start + "guide.doc"));
     Press(VTERM_KEY_PAGEDOWN);
-    EXPECT_EQ(terminal_.title(), "guide.doc - page 2 of 14");
+    EXPECT_TRUE(terminal_.WaitUntil([&] {
+      return terminal_.title() == "guide.doc - page 2 of 14";
+    })) << terminal_.title();
   }
   EXPECT_EQ(sent.find("\033[?1007s\033[?1007h") != std::string::npos, GetParam().wheel);
   if (!GetParam().wheel) {

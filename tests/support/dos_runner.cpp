@@ -109,7 +109,6 @@ struct Via {
 class Machine;
 
 struct Service {
-  const char* name;
   void (Machine::*serve)(const Via& via);  // decodes the registers, calls the PC's service
   Via via;
 };
@@ -138,7 +137,6 @@ class Machine {
   uint16_t Reg(uc_x86_reg reg);
   void SetReg(uc_x86_reg reg, uint16_t value);
   uint8_t High(uc_x86_reg reg) { return static_cast<uint8_t>(Reg(reg) >> 8); }
-  uint8_t Low(uc_x86_reg reg) { return static_cast<uint8_t>(Reg(reg)); }
   void SetLow(uc_x86_reg reg, uint8_t value) { SetReg(reg, (Reg(reg) & 0xFF00) | value); }
   void SetCarry(bool carry);
   // A value where a call passes it, and a value stored there.
@@ -275,7 +273,7 @@ void Machine::Serve<&emu::Pc::DosGetKeyBreak>(const Via& via) {
 }
 
 #define SERVICE(name, result, parameters, arguments, ...) \
-  {#name, &Machine::Serve<&emu::Pc::name>, __VA_ARGS__},
+  {&Machine::Serve<&emu::Pc::name>, __VA_ARGS__},
 const Service Machine::kServices[] = {
 #include "platform/services.def"
 };

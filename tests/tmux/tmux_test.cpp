@@ -101,7 +101,8 @@ TEST_F(Tmux, EightyByTwentyFourShowsThePageAndTitlesThePane) {
   ViewerInTmux tmux(80, 24);
   ASSERT_TRUE(WaitUntil([&] { return tmux.Row(23) == ManualRow(23); })) << tmux.Screen();
   for (size_t row = 0; row < 24; ++row) EXPECT_EQ(tmux.Row(row), ManualRow(row)) << row;
-  EXPECT_EQ(tmux.Title(), "guide.doc - page 1 of 14");
+  EXPECT_TRUE(WaitUntil([&] { return tmux.Title() == "guide.doc - page 1 of 14"; }))
+      << tmux.Title();
   tmux.Keys({"f"});
   EXPECT_TRUE(WaitUntil([&] { return tmux.Row(23).find("Find:") != std::string::npos; }))
       << tmux.Screen();
@@ -109,8 +110,9 @@ TEST_F(Tmux, EightyByTwentyFourShowsThePageAndTitlesThePane) {
   EXPECT_TRUE(WaitUntil([&] { return tmux.Row(23) == ManualRow(23); })) << tmux.Screen();
   tmux.Keys({"PgDn"});
   EXPECT_TRUE(WaitUntil([&] { return tmux.Row(0) == ManualRow(24); })) << tmux.Screen();
-  EXPECT_EQ(tmux.Row(23), ManualRow(47));
-  EXPECT_EQ(tmux.Title(), "guide.doc - page 2 of 14");
+  EXPECT_TRUE(WaitUntil([&] { return tmux.Row(23) == ManualRow(47); })) << tmux.Screen();
+  EXPECT_TRUE(WaitUntil([&] { return tmux.Title() == "guide.doc - page 2 of 14"; }))
+      << tmux.Title();
   tmux.Keys({"Escape"});
   EXPECT_TRUE(WaitUntil([&] { return tmux.Title() == "before"; })) << tmux.Title();
 }

@@ -9,7 +9,6 @@ page's text of the rows and from the canvas's pixels. After every case the
 browser's network log must hold no request but the pages themselves.
 """
 
-import base64
 import json
 import os
 import shutil
@@ -530,7 +529,7 @@ class PageTest(unittest.TestCase):
         time.sleep(0.1)
         self.driver.execute_cdp_cmd('Input.dispatchMouseEvent', {
             'type': 'mouseWheel', 'x': x, 'y': y, 'deltaX': 0, 'deltaY': 100})
-        time.sleep(0.2)
+        self.WaitForKeyWait()
         self.assertTrue(self.ShowsTop(LAST_TOP))
 
     def test_the_screen_is_text_to_select_and_find(self):
@@ -594,6 +593,8 @@ class PageTest(unittest.TestCase):
                 self.assertNotIn(NORMAL_BAR, self.Spoken(), 'the key summary again')
 
     def test_no_serious_accessibility_faults(self):
+        if not os.path.exists(AXE):
+            self.skipTest('no axe-core: scripts/setup.sh --tests installs it')
         with open(AXE, encoding='utf-8') as axe:
             source = axe.read()
         for url in [PAGE, self.notes_page]:
